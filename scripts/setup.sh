@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# First command on a fresh machine: install everything, build, run the main job.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+bash scripts/build.sh
+.venv/bin/python examples/complete_template.py examples/scatter_basic.json

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test: the C++ suite (plain and under ASan+UBSan) through CTest,
+# then the Python suite through pytest against the installed module.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+bash scripts/build.sh
+
+export PATH="$PWD/.venv/bin:$PATH"
+jobs=$(nproc)
+
+for variant in plain asan; do
+  dir="build/tests-$variant"
+  sanitize=OFF; [ "$variant" = asan ] && sanitize=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_SANITIZE=$sanitize >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== C++ tests ($variant)"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
+
+echo "== Python tests"
+.venv/bin/python -m pytest -q

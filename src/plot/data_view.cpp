@@ -1,0 +1,10 @@
+#include "plot/data_view.h"
+
+const char* dataKindWord(DataKind kind) {
+    switch (kind) {
+        case DataKind::Number: return "number";
+        case DataKind::String: return "string";
+        case DataKind::Boolean: return "boolean";
+        default: return "unknown";
+    }
+}

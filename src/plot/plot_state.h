@@ -1,0 +1,24 @@
+#pragma once
+// The state of one plot and the input of every render.
+
+#include "plot/data_view.h"
+#include "template/json_text.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Kestrin {
+class ITextEngine;
+}
+
+struct PlotState {
+    TemplateDocument templateDoc;
+    DataViewMap datasets;
+    Kestrin::ITextEngine* textEngine = nullptr;  // not owning
+
+    // Records a view of values under "dataset.field"; the caller keeps the values
+    // alive. The map changes only after every check (std::invalid_argument).
+    void withData(std::string_view datasetField, std::span<const double> values);
+    void withData(std::string_view datasetField, std::span<const std::string> values);
+};

@@ -1,0 +1,172 @@
+#include "template/enum_parsers.h"
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Classification is ASCII only: bytes from 0x80 up are never blanks or letters,
+// whatever the locale or the signedness of char.
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string compact(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '-' && c != '_') out.push_back(lowerAscii(c));
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isAsciiSpace(text[begin])) ++begin;
+    while (end > begin && isAsciiSpace(text[end - 1])) --end;
+    return asciiLower(text.substr(begin, end - begin));
+}
+
+template <typename E>
+using WordTable = std::initializer_list<std::pair<std::string_view, E>>;
+
+template <typename E>
+std::optional<E> lookupWord(const std::string& word, WordTable<E> table) {
+    for (const auto& [candidate, value] : table) {
+        if (word == candidate) return value;
+    }
+    return std::nullopt;
+}
+
+// Case-folded or compact words: an empty result gives the default.
+template <typename E>
+E parseWithDefault(const std::string& normalized, std::string_view text, E fallback, WordTable<E> table,
+                   const char* what) {
+    if (normalized.empty()) return fallback;
+    if (auto value = lookupWord(normalized, table)) return *value;
+    throw std::invalid_argument(std::string(what) + " '" + std::string(text) + "'");
+}
+
+// Trimmed words: no default, and the message names the template location.
+template <typename E>
+E parseLocated(std::string_view text, const std::string& location, WordTable<E> table, const char* what,
+               const char* suffix = "") {
+    if (auto value = lookupWord(trimmed(text), table)) return *value;
+    throw std::runtime_error(std::string("compileTemplateToSpec: unsupported ") + what + " '" +
+                             std::string(text) + "' at '" + location + "'" + suffix);
+}
+
+}  // namespace
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
+}
+
+FontStyle parseFontStyle(std::string_view text) {
+    return parseWithDefault<FontStyle>(
+        asciiLower(text), text, FontStyle::Normal,
+        {{"normal", FontStyle::Normal}, {"italic", FontStyle::Italic}, {"oblique", FontStyle::Oblique}},
+        "parseFontStyle: unsupported font style");
+}
+
+TextBoxSizeMode parseTextBoxSizeMode(std::string_view text) {
+    return parseWithDefault<TextBoxSizeMode>(
+        compact(text), text, TextBoxSizeMode::Auto,
+        {{"auto", TextBoxSizeMode::Auto}, {"fixed", TextBoxSizeMode::Fixed}, {"max", TextBoxSizeMode::Max}},
+        "parseTextBoxSizeMode: unsupported text box size mode");
+}
+
+TextOrientation parseTextOrientation(std::string_view text) {
+    return parseWithDefault<TextOrientation>(compact(text), text, TextOrientation::Horizontal,
+                                             {{"horizontal", TextOrientation::Horizontal},
+                                              {"verticalclockwise", TextOrientation::VerticalClockwise},
+                                              {"verticalcounterclockwise",
+                                               TextOrientation::VerticalCounterClockwise}},
+                                             "parseTextOrientation: unsupported text orientation");
+}
+
+TextWrapMode parseTextWrapMode(std::string_view text) {
+    return parseWithDefault<TextWrapMode>(
+        compact(text), text, TextWrapMode::None,
+        {{"none", TextWrapMode::None}, {"word", TextWrapMode::Word}, {"character", TextWrapMode::Character}},
+        "parseTextWrapMode: unsupported text wrap mode");
+}
+
+AxisTitlePosition parseAxisTitlePosition(std::string_view text) {
+    return parseWithDefault<AxisTitlePosition>(compact(text), text, AxisTitlePosition::Center,
+                                               {{"start", AxisTitlePosition::Start},
+                                                {"center", AxisTitlePosition::Center},
+                                                {"end", AxisTitlePosition::End}},
+                                               "parseAxisTitlePosition: unsupported axis title position");
+}
+
+HistogramValueMode parseHistogramValueMode(std::string_view text) {
+    return parseWithDefault<HistogramValueMode>(
+        compact(text), text, HistogramValueMode::Count,
+        {{"count", HistogramValueMode::Count},
+         {"normalized", HistogramValueMode::Normalized},
+         {"normalised", HistogramValueMode::Normalized},
+         {"density", HistogramValueMode::Density},
+         {"cumulativecount", HistogramValueMode::CumulativeCount},
+         {"cumulativenormalized", HistogramValueMode::CumulativeNormalized},
+         {"cumulativenormalised", HistogramValueMode::CumulativeNormalized}},
+        "parseHistogramValueMode: unsupported histogram value mode");
+}
+
+FigureTitlePlacement parseFigureTitlePlacement(std::string_view text) {
+    return parseWithDefault<FigureTitlePlacement>(
+        compact(text), text, FigureTitlePlacement::Center,
+        {{"left", FigureTitlePlacement::Left},
+         {"start", FigureTitlePlacement::Left},
+         {"center", FigureTitlePlacement::Center},
+         {"middle", FigureTitlePlacement::Center},
+         {"right", FigureTitlePlacement::Right},
+         {"end", FigureTitlePlacement::Right}},
+        "parseFigureTitlePlacement: unsupported figure title placement");
+}
+
+LegendPlacement parseLegendPlacement(std::string_view text) {
+    return parseWithDefault<LegendPlacement>(compact(text), text, LegendPlacement::Top,
+                                             {{"top", LegendPlacement::Top},
+                                              {"center", LegendPlacement::Center},
+                                              {"middle", LegendPlacement::Center},
+                                              {"bottom", LegendPlacement::Bottom}},
+                                             "parseLegendPlacement: unsupported legend placement");
+}
+
+AxisRole parseAxisRole(std::string_view text, const std::string& location) {
+    return parseLocated<AxisRole>(
+        text, location,
+        {{"null", AxisRole::None}, {"primary", AxisRole::Primary}, {"secondary", AxisRole::Secondary}},
+        "axis role");
+}
+
+HistogramDataAxis parseHistogramDataAxis(std::string_view text, const std::string& location) {
+    return parseLocated<HistogramDataAxis>(text, location,
+                                           {{"x", HistogramDataAxis::X}, {"y", HistogramDataAxis::Y}},
+                                           "histogram data axis", " (expected 'x' or 'y')");
+}
+
+DatasetFieldType parseDatasetFieldType(std::string_view text, const std::string& location) {
+    return parseLocated<DatasetFieldType>(text, location,
+                                          {{"number", DatasetFieldType::Number},
+                                           {"numeric", DatasetFieldType::Number},
+                                           {"int", DatasetFieldType::Number},
+                                           {"integer", DatasetFieldType::Number},
+                                           {"float", DatasetFieldType::Number},
+                                           {"double", DatasetFieldType::Number},
+                                           {"string", DatasetFieldType::String},
+                                           {"text", DatasetFieldType::String},
+                                           {"bool", DatasetFieldType::Boolean},
+                                           {"boolean", DatasetFieldType::Boolean}},
+                                          "dataset field type");
+}

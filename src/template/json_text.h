@@ -1,0 +1,43 @@
+#pragma once
+// JSON text and template documents: one parser configuration for every parse
+// of the system, and the positioned error messages of each caller.
+
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The template of one plot: a DOM document owning its memory pool. Moved, never copied.
+using TemplateDocument = rapidjson::Document;
+using JsonValue = rapidjson::Value;
+using JsonAllocator = rapidjson::Document::AllocatorType;
+
+// Deeper texts are refused: parsing, copying, merging and writing all recurse.
+inline constexpr unsigned kMaxJsonNesting = 512;
+
+struct JsonParseFailure {
+    std::size_t offset = 0;
+    std::string message;  // the parser's English message
+};
+
+// Parses UTF-8 text (a leading byte order mark skipped) into doc, bounded by its length.
+// Returns the failure, if any; a failed parse leaves doc null.
+std::optional<JsonParseFailure> parseJsonInto(TemplateDocument& doc, std::string_view text);
+
+// Parses a whole stream (no byte order mark skipped) into doc.
+std::optional<JsonParseFailure> parseJsonStreamInto(TemplateDocument& doc, std::istream& in);
+
+// "<prefix><offset>: <message>"
+std::string formatParseError(std::string_view prefix, const JsonParseFailure& failure);
+
+// Parses text into a new document; a failure throws std::runtime_error
+// "<contextLabel>: failed to parse JSON at offset <n>: <message>".
+TemplateDocument parseJsonText(std::string_view text, const char* contextLabel);
+
+// Copies a value and everything below it into the target pool.
+inline JsonValue deepCopy(const JsonValue& source, JsonAllocator& pool) {
+    return JsonValue(source, pool);
+}

@@ -1,0 +1,166 @@
+#include "template/property_path.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void throwInvalidPath(std::string_view path) {
+    throw std::invalid_argument("set: invalid property path '" + std::string(path) + "'");
+}
+
+[[noreturn]] void throwTokenError(const char* what, std::string_view token) {
+    throw std::invalid_argument(std::string("set: ") + what + " '" + std::string(token) + "'");
+}
+
+struct PathToken {
+    std::string_view name;
+    std::optional<std::uint64_t> index;  // UINT64_MAX stands for an index past any array
+};
+
+PathToken splitToken(std::string_view token) {
+    const std::size_t open = token.find('[');
+    if (open == std::string_view::npos) {
+        return {token, std::nullopt};
+    }
+    const std::size_t close = token.find(']', open + 1);
+    if (open + 1 == token.size() || close == std::string_view::npos || close + 1 != token.size() ||
+        open == 0) {
+        throwTokenError("invalid token", token);
+    }
+    const std::string_view digits = token.substr(open + 1, close - open - 1);
+    if (digits.empty()) {
+        throwTokenError("missing array index in token", token);
+    }
+    std::uint64_t index = 0;
+    bool overflow = false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            throwTokenError("array index must be numeric in token", token);
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (index > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+            overflow = true;  // keep scanning: a later non-digit is still an error
+        } else {
+            index = index * 10 + digit;
+        }
+    }
+    if (overflow) {
+        index = std::numeric_limits<std::uint64_t>::max();
+    }
+    return {token.substr(0, open), index};
+}
+
+JsonValue* findMutableMember(JsonValue& object, std::string_view name) {
+    for (auto& member : object.GetObject()) {
+        if (member.name.GetStringLength() == name.size() &&
+            std::string_view(member.name.GetString(), name.size()) == name) {
+            return &member.value;
+        }
+    }
+    return nullptr;
+}
+
+JsonValue& addMember(JsonValue& object, std::string_view name, JsonValue&& value, JsonAllocator& pool) {
+    JsonValue key(name.data(), static_cast<rapidjson::SizeType>(name.size()), pool);
+    object.AddMember(key, value, pool);
+    return (object.MemberEnd() - 1)->value;
+}
+
+// The member of the given kind, created or replaced when it is missing or of another kind.
+JsonValue& requireMember(JsonValue& object, std::string_view name, rapidjson::Type kind,
+                         JsonAllocator& pool) {
+    JsonValue* member = findMutableMember(object, name);
+    if (member == nullptr) {
+        return addMember(object, name, JsonValue(kind), pool);
+    }
+    if (member->GetType() != kind) {
+        *member = JsonValue(kind);
+    }
+    return *member;
+}
+
+}  // namespace
+
+JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool) {
+    struct Visitor {
+        JsonAllocator& pool;
+        JsonValue operator()(int v) const { return JsonValue(v); }
+        JsonValue operator()(float v) const { return JsonValue(static_cast<double>(v)); }
+        JsonValue operator()(double v) const { return JsonValue(v); }
+        JsonValue operator()(bool v) const { return JsonValue(v); }
+        JsonValue operator()(const char* v) const {
+            return v == nullptr ? JsonValue("", pool) : JsonValue(v, pool);
+        }
+        JsonValue operator()(const std::string& v) const {
+            return JsonValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), pool);
+        }
+        JsonValue operator()(std::string_view v) const {
+            if (v.data() == nullptr) {
+                return JsonValue("", pool);
+            }
+            return JsonValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), pool);
+        }
+    };
+    return std::visit(Visitor{pool}, value);
+}
+
+void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
+    if (!doc.IsObject()) {
+        doc.SetObject();
+    }
+    if (path.empty()) {
+        throwInvalidPath(path);
+    }
+    JsonAllocator& pool = doc.GetAllocator();
+    JsonValue* current = &doc;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        const bool last = dot == std::string_view::npos;
+        const std::string_view text = last ? path.substr(start) : path.substr(start, dot - start);
+        if (!last && text.empty()) {
+            throwInvalidPath(path);
+        }
+        const PathToken token = splitToken(text);
+
+        if (!token.index) {
+            if (last) {
+                JsonValue* member = findMutableMember(*current, token.name);
+                if (member == nullptr) {
+                    member = &addMember(*current, token.name, JsonValue(), pool);
+                }
+                member->Swap(value);
+                return;
+            }
+            current = &requireMember(*current, token.name, rapidjson::kObjectType, pool);
+        } else {
+            JsonValue& array = requireMember(*current, token.name, rapidjson::kArrayType, pool);
+            if (*token.index < array.Size()) {
+                JsonValue& element = array[static_cast<rapidjson::SizeType>(*token.index)];
+                if (last) {
+                    element.Swap(value);
+                    return;
+                }
+                if (!element.IsObject()) {
+                    element.SetObject();
+                }
+                current = &element;
+            } else {
+                if (last) {
+                    array.PushBack(value, pool);  // leaves value null
+                    return;
+                }
+                array.PushBack(JsonValue(rapidjson::kObjectType), pool);
+                current = &array[array.Size() - 1];
+            }
+        }
+
+        start = dot + 1;
+        if (start == path.size()) {
+            throwInvalidPath(path);
+        }
+    }
+}

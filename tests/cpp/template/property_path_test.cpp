@@ -1,0 +1,122 @@
+#include "template/property_path.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string toText(const JsonValue& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+// Runs setByPath with the integer 1 on a document parsed from start; returns the
+// resulting document text and the error message (empty on success).
+std::pair<std::string, std::string> edit(const std::string& start, const std::string& path) {
+    TemplateDocument doc = parseJsonText(start, "test");
+    JsonValue value(1);
+    std::string error;
+    try {
+        setByPath(doc, path, value);
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
+    }
+    return {toText(doc), error};
+}
+
+struct EditCase {
+    const char* start;
+    const char* path;
+    const char* result;
+    const char* error;
+};
+
+TEST(SetByPath, WalksCreatesReplacesAndRefuses) {
+    const EditCase cases[] = {
+        {R"({"panels":[]})", "panels[0].xAxis.title.text", R"({"panels":[{"xAxis":{"title":{"text":1}}}]})", ""},
+        {R"({"panels":[0,0]})", "panels[5]", R"({"panels":[0,0,1]})", ""},
+        {R"({"figure":"x"})", "figure.width", R"({"figure":{"width":1}})", ""},
+        {R"({"legends":{"a":2}})", "legends[0]", R"({"legends":[1]})", ""},
+        {R"({"a":{"b":2}})", "a", R"({"a":1})", ""},
+        {R"({"a":[5,{"x":0}]})", "a[1].x", R"({"a":[5,{"x":1}]})", ""},
+        {R"({"a":[5,6]})", "a[0].y", R"({"a":[{"y":1},6]})", ""},
+        {R"({"a":[5]})", "a[007]", R"({"a":[5,1]})", ""},
+        {R"({"a":[5]})", "a[00]", R"({"a":[1]})", ""},
+        {R"({})", "a]b", R"({"a]b":1})", ""},
+        {R"({"a":1,"a":2})", "a", R"({"a":1,"a":2})", ""},
+        {R"({"x":[7]})", "x[18446744073709551616]", R"({"x":[7,1]})", ""},
+        {R"({"x":[7]})", "x[99999999999999999999999999]", R"({"x":[7,1]})", ""},
+        {R"([1,2])", "", R"({})", "set: invalid property path ''"},
+        {R"({"a":3})", "a..b", R"({"a":{}})", "set: invalid property path 'a..b'"},
+        {R"({})", "a.b.", R"({"a":{"b":{}}})", "set: invalid property path 'a.b.'"},
+        {R"([1])", ".a", R"({})", "set: invalid property path '.a'"},
+        {R"({})", "a[", R"({})", "set: invalid token 'a['"},
+        {R"({})", "a[1", R"({})", "set: invalid token 'a[1'"},
+        {R"({})", "a[1]x", R"({})", "set: invalid token 'a[1]x'"},
+        {R"({})", "[1]", R"({})", "set: invalid token '[1]'"},
+        {R"({})", "a[1][2]", R"({})", "set: invalid token 'a[1][2]'"},
+        {R"({})", "a[]", R"({})", "set: missing array index in token 'a[]'"},
+        {R"({})", "a[-1]", R"({})", "set: array index must be numeric in token 'a[-1]'"},
+        {R"({})", "a[ 1]", R"({})", "set: array index must be numeric in token 'a[ 1]'"},
+        {R"({})", "b.a[99999999999999999999x]", R"({"b":{}})",
+         "set: array index must be numeric in token 'a[99999999999999999999x]'"},
+    };
+    for (const auto& c : cases) {
+        const auto [result, error] = edit(c.start, c.path);
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+}
+
+TEST(SetByPath, FirstMatchIsReplacedAndTheCallerGetsTheOldValue) {
+    TemplateDocument doc = parseJsonText(R"({"a":"old","a":2})", "test");
+    JsonValue value(true);
+    setByPath(doc, "a", value);
+    EXPECT_EQ(toText(doc), R"({"a":true,"a":2})");
+    ASSERT_TRUE(value.IsString());
+    EXPECT_STREQ(value.GetString(), "old");
+}
+
+TEST(ToJsonValue, EveryAlternativeBecomesItsJsonKind) {
+    TemplateDocument doc;
+    auto& pool = doc.GetAllocator();
+    const std::string withNul("a\0b", 3);
+    const std::string_view nullView;
+    const char* nullText = nullptr;
+    struct Case {
+        PropertyValue value;
+        const char* json;
+    };
+    const Case cases[] = {
+        {PropertyValue(-3), "-3"},
+        {PropertyValue(0.5f), "0.5"},
+        {PropertyValue(2.0), "2.0"},
+        {PropertyValue(true), "true"},
+        {PropertyValue("text"), "\"text\""},
+        {PropertyValue(nullText), "\"\""},
+        {PropertyValue(withNul), "\"a\\u0000b\""},
+        {PropertyValue(std::string_view("view")), "\"view\""},
+        {PropertyValue(nullView), "\"\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toText(toJsonValue(c.value, pool)), c.json) << c.json;
+    }
+    EXPECT_TRUE(toJsonValue(PropertyValue(5), pool).IsUint());
+    EXPECT_TRUE(toJsonValue(PropertyValue(1.0f), pool).IsDouble());
+}
+
+TEST(ToJsonValue, StringsAreCopiedIntoThePool) {
+    TemplateDocument doc;
+    std::string text = "before";
+    JsonValue value = toJsonValue(PropertyValue(text), doc.GetAllocator());
+    text = "after!";
+    EXPECT_STREQ(value.GetString(), "before");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "template/normalize_template.h"
+
+#include "template/default_templates.h"
+#include "template/json_readers.h"
+#include "template/json_text.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cassert>
+#include <stdexcept>
+
+// Only getCompleteJson enters here, with documents its parser bounded to
+// kMaxJsonNesting levels, so the recursive merge, copy and write stay shallow.
+
+namespace {
+
+[[noreturn]] void throwNormalizeError(const std::string& detail) {
+    throw std::runtime_error("normalizeTemplate: " + detail);
+}
+
+// A member that an earlier merge with a default template has always supplied.
+JsonValue& suppliedMember(JsonValue& object, const char* key) {
+    const auto member = object.FindMember(key);
+    assert(member != object.MemberEnd());
+    return member->value;
+}
+
+// The source laid over the target: objects merge member by member (the first
+// member of a name is the one that matches), anything else replaces whole.
+void deepMergeJson(JsonValue& target, const JsonValue& source, JsonAllocator& pool) {
+    if (!target.IsObject() || !source.IsObject()) {
+        target = deepCopy(source, pool);
+        return;
+    }
+    for (const auto& member : source.GetObject()) {
+        // Looked up by length and bytes, so names holding NUL bytes stay apart.
+        const auto found = target.FindMember(member.name);
+        if (found == target.MemberEnd()) {
+            target.AddMember(deepCopy(member.name, pool), deepCopy(member.value, pool), pool);
+        } else if (found->value.IsObject() && member.value.IsObject()) {
+            deepMergeJson(found->value, member.value, pool);
+        } else {
+            found->value = deepCopy(member.value, pool);
+        }
+    }
+}
+
+JsonValue mergedOverDefaults(const JsonValue& defaults, const JsonValue& user, JsonAllocator& pool) {
+    JsonValue merged = deepCopy(defaults, pool);
+    deepMergeJson(merged, user, pool);
+    return merged;
+}
+
+void normalizeObjectArray(JsonValue& value, const TemplateDocument& elementDefaults,
+                          const std::string& path, JsonAllocator& pool) {
+    if (!value.IsArray()) {
+        throwNormalizeError("'" + path + "' must be an array");
+    }
+    if (value.Empty()) {
+        value.PushBack(deepCopy(elementDefaults, pool), pool);
+    }
+    for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+        JsonValue& element = value[i];
+        if (!element.IsObject()) {
+            throwNormalizeError("'" + path + "[" + std::to_string(i) + "]' must be an object");
+        }
+        element = mergedOverDefaults(elementDefaults, element, pool);
+    }
+}
+
+void requireObjectMember(JsonValue& layer, const std::string& layerPath, const char* key,
+                         const TemplateDocument& defaults, JsonAllocator& pool) {
+    JsonValue& group = suppliedMember(layer, key);
+    if (!group.IsObject()) {
+        throwNormalizeError("'" + layerPath + "." + key + "' must be an object");
+    }
+    group = mergedOverDefaults(defaults, group, pool);
+}
+
+void normalizeLayer(JsonValue& layer, const std::string& layerPath, const DefaultTemplates& defaults,
+                    JsonAllocator& pool) {
+    const JsonValue& type = suppliedMember(layer, "type");
+    if (!type.IsString() || type.GetStringLength() == 0) {
+        throwNormalizeError("'" + layerPath + ".type' must be a non-empty string");
+    }
+    const std::string typeName = jsonToString(type);
+    const bool scatter = typeName == "scatter";
+    if (!scatter && typeName != "histogram") {
+        throwNormalizeError("unsupported layer type '" + typeName + "' at '" + layerPath + ".type'");
+    }
+    // Only the groups of the layer's own type are completed.
+    requireObjectMember(layer, layerPath, "mapping",
+                        scatter ? defaults.scatterMapping : defaults.histogramMapping, pool);
+    requireObjectMember(layer, layerPath, "style", scatter ? defaults.scatterStyle : defaults.histogramStyle,
+                        pool);
+    requireObjectMember(layer, layerPath, "stats", scatter ? defaults.scatterStats : defaults.histogramStats,
+                        pool);
+    requireObjectMember(layer, layerPath, "config",
+                        scatter ? defaults.scatterConfig : defaults.histogramConfig, pool);
+}
+
+void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaults, TemplateDocument& result) {
+    if (!userRoot.IsNull() && !userRoot.IsObject()) {
+        throwNormalizeError("template root must be a JSON object");
+    }
+    JsonAllocator& pool = result.GetAllocator();
+    JsonValue& root = result;
+    root = deepCopy(defaults.master, pool);
+    if (userRoot.IsObject()) {
+        deepMergeJson(root, userRoot, pool);
+    }
+
+    JsonValue& figure = suppliedMember(root, "figure");
+    if (!figure.IsObject()) {
+        throwNormalizeError("'figure' must be an object");
+    }
+    JsonValue& legends = suppliedMember(figure, "legends");
+    normalizeObjectArray(legends, defaults.legend, "figure.legends", pool);
+    for (rapidjson::SizeType i = 0; i < legends.Size(); ++i) {
+        normalizeObjectArray(suppliedMember(legends[i], "legendElements"), defaults.legendElement,
+                             "figure.legends[" + std::to_string(i) + "].legendElements", pool);
+    }
+
+    JsonValue& panels = suppliedMember(root, "panels");
+    normalizeObjectArray(panels, defaults.panel, "panels", pool);
+    for (rapidjson::SizeType i = 0; i < panels.Size(); ++i) {
+        const std::string layersPath = "panels[" + std::to_string(i) + "].layers";
+        JsonValue& layers = suppliedMember(panels[i], "layers");
+        normalizeObjectArray(layers, defaults.layer, layersPath, pool);
+        for (rapidjson::SizeType j = 0; j < layers.Size(); ++j) {
+            normalizeLayer(layers[j], layersPath + "[" + std::to_string(j) + "]", defaults, pool);
+        }
+    }
+}
+
+template <typename Writer>
+std::string writeJsonText(const JsonValue& root) {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    // A writer that refuses a value stops mid-document: never hand back the short text.
+    if (!root.Accept(writer) || !writer.IsComplete()) {
+        throw std::runtime_error("getCompleteJson: failed to write JSON");
+    }
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace
+
+std::string getCompleteJson(std::string_view text, bool pretty) {
+    TemplateDocument user;
+    if (auto failure = parseJsonInto(user, text)) {
+        throw std::runtime_error(
+            formatParseError("getCompleteJson: failed to parse template JSON at offset ", *failure));
+    }
+    const DefaultTemplates defaults = parseDefaultTemplates();
+    TemplateDocument result;
+    normalizeTemplate(user, defaults, result);
+    return pretty ? writeJsonText<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(result)
+                  : writeJsonText<rapidjson::Writer<rapidjson::StringBuffer>>(result);
+}

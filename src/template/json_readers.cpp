@@ -42,6 +42,10 @@ std::string jsonToString(const JsonValue& value) {
     return std::string(value.GetString(), value.GetStringLength());
 }
 
+float jsonNumberToFloat(const JsonValue& number) {
+    return toFloat(number);
+}
+
 std::string joinPath(const std::string& parentPath, const std::string& key) {
     return parentPath.empty() ? key : parentPath + "." + key;
 }

@@ -15,6 +15,10 @@ const JsonValue* findMember(const JsonValue& object, const char* key);
 // The whole string, embedded NUL bytes kept.
 std::string jsonToString(const JsonValue& value);
 
+// A JSON number narrowed to float as readJsonFloat stores it (infinity beyond
+// the float range), without the undefined behaviour of a plain cast.
+float jsonNumberToFloat(const JsonValue& number);
+
 // parentPath.key, or key alone at the root.
 std::string joinPath(const std::string& parentPath, const std::string& key);
 

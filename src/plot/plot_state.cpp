@@ -5,7 +5,7 @@
 namespace {
 
 template <typename T>
-void storeView(DataViewMap& datasets, std::string_view datasetField, std::span<const T> values,
+const DatasetFieldKey& storeView(DataViewMap& datasets, std::string_view datasetField, std::span<const T> values,
                DataKind kind) {
     if (datasetField.empty()) {
         throw std::invalid_argument("withData: datasetField cannot be empty");
@@ -19,15 +19,18 @@ void storeView(DataViewMap& datasets, std::string_view datasetField, std::span<c
     }
     DatasetFieldKey key{std::string(datasetField.substr(0, dot)), std::string(datasetField.substr(dot + 1))};
     // Every column the system stores has 8-byte elements as far as readers are concerned.
-    datasets[std::move(key)] = DataView{values.data(), values.size(), 8, &typeid(T), kind};
+    const auto entry = datasets.try_emplace(std::move(key)).first;
+    entry->second = DataView{values.data(), values.size(), 8, &typeid(T), kind};
+    return entry->first;
 }
 
 }  // namespace
 
-void PlotState::withData(std::string_view datasetField, std::span<const double> values) {
-    storeView(datasets, datasetField, values, DataKind::Number);
+const DatasetFieldKey& PlotState::withData(std::string_view datasetField, std::span<const double> values) {
+    return storeView(datasets, datasetField, values, DataKind::Number);
 }
 
-void PlotState::withData(std::string_view datasetField, std::span<const std::string> values) {
-    storeView(datasets, datasetField, values, DataKind::String);
+const DatasetFieldKey& PlotState::withData(std::string_view datasetField,
+                                           std::span<const std::string> values) {
+    return storeView(datasets, datasetField, values, DataKind::String);
 }

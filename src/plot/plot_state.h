@@ -17,8 +17,9 @@ struct PlotState {
     DataViewMap datasets;
     Kestrin::ITextEngine* textEngine = nullptr;  // not owning
 
-    // Records a view of values under "dataset.field"; the caller keeps the values
-    // alive. The map changes only after every check (std::invalid_argument).
-    void withData(std::string_view datasetField, std::span<const double> values);
-    void withData(std::string_view datasetField, std::span<const std::string> values);
+    // Records a view of values under "dataset.field" and returns the key it went
+    // under; the caller keeps the values alive. The map changes only after every
+    // check (std::invalid_argument).
+    const DatasetFieldKey& withData(std::string_view datasetField, std::span<const double> values);
+    const DatasetFieldKey& withData(std::string_view datasetField, std::span<const std::string> values);
 };

@@ -1,0 +1,129 @@
+#include "python/data_ingestion.h"
+
+#include <pybind11/numpy.h>
+
+#include <span>
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr int kNpyFloat64 = 12;
+// C-contiguous, aligned, force-cast, base-class array: an unaligned float64
+// buffer is copied rather than read through a misaligned double pointer.
+constexpr int kConversionFlags = py::detail::npy_api::NPY_ARRAY_C_CONTIGUOUS_ |
+                                 py::detail::npy_api::NPY_ARRAY_ALIGNED_ |
+                                 py::detail::npy_api::NPY_ARRAY_FORCECAST_ |
+                                 py::detail::npy_api::NPY_ARRAY_ENSUREARRAY_;
+
+bool isExactBool(PyObject* item) { return Py_TYPE(item) == &PyBool_Type; }
+bool isNumber(PyObject* item) { return PyLong_Check(item) || PyFloat_Check(item); }
+
+py::object itemAt(const py::object& sequence, Py_ssize_t index) {
+    PyObject* item = PySequence_GetItem(sequence.ptr(), index);
+    if (item == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(item);
+}
+
+Py_ssize_t sizeOf(const py::object& sequence) {
+    const Py_ssize_t size = PySequence_Size(sequence.ptr());
+    if (size < 0) throw py::error_already_set();
+    return size;
+}
+
+// Records the view (the checks of the name run here) and takes ownership of the
+// column under the view's key. Moving a vector keeps its buffer, so the view
+// stays valid; the column of a replaced view is released by the assignment.
+template <typename Element, typename Column>
+void store(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+           std::span<const Element> values, Column&& column) {
+    const DatasetFieldKey key = state.withData(datasetField, values);
+    try {
+        columns.insert_or_assign(key, OwnedColumn(std::forward<Column>(column)));
+    } catch (...) {
+        state.datasets.erase(key);
+        throw;
+    }
+}
+
+void ingestArray(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+                 const py::object& data) {
+    auto& api = py::detail::npy_api::get();
+    PyObject* converted =
+        api.PyArray_FromAny_(data.ptr(), api.PyArray_DescrFromType_(kNpyFloat64), 0, 0, kConversionFlags, nullptr);
+    if (converted == nullptr) {
+        PyErr_Clear();
+        throw py::type_error("with_data() NumPy arrays must contain numeric data");
+    }
+    auto array = py::reinterpret_steal<py::array>(converted);
+    const py::buffer_info info = array.request();
+    if (info.ndim != 1) {
+        throw py::value_error("with_data() NumPy arrays must be 1D");
+    }
+    const std::span<const double> values(static_cast<const double*>(info.ptr),
+                                         static_cast<std::size_t>(info.shape[0]));
+    store(state, columns, datasetField, values, py::object(std::move(array)));
+}
+
+void ingestNumbers(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+                   const py::object& data) {
+    // Filled locally: fetching items runs the caller's code, which may re-bind this Plot.
+    std::vector<double> column;
+    const Py_ssize_t size = sizeOf(data);
+    column.reserve(static_cast<std::size_t>(size));
+    for (Py_ssize_t i = 0; i < size; ++i) {
+        const py::object item = itemAt(data, i);
+        if (isExactBool(item.ptr()) || !isNumber(item.ptr())) {
+            throw py::type_error("numeric data sequences cannot contain non-numeric values");
+        }
+        column.push_back(item.cast<double>());
+    }
+    store(state, columns, datasetField, std::span<const double>(column), std::move(column));
+}
+
+void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+                   const py::object& data) {
+    std::vector<std::string> column;
+    const Py_ssize_t size = sizeOf(data);
+    column.reserve(static_cast<std::size_t>(size));
+    for (Py_ssize_t i = 0; i < size; ++i) {
+        const py::object item = itemAt(data, i);
+        if (!PyUnicode_Check(item.ptr())) {
+            throw py::type_error("string data sequences cannot contain non-string values");
+        }
+        column.push_back(item.cast<std::string>());
+    }
+    store(state, columns, datasetField, std::span<const std::string>(column), std::move(column));
+}
+
+}  // namespace
+
+void ingestData(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+                const py::object& data) {
+    if (!data) {
+        throw py::type_error("with_data() expects a 1D sequence or NumPy array");
+    }
+    // Loaded for every kind of data: telling arrays apart needs NumPy's array type.
+    auto& api = py::detail::npy_api::get();
+    if (api.PyArray_Check_(data.ptr())) {
+        ingestArray(state, columns, datasetField, data);
+        return;
+    }
+    if (!PySequence_Check(data.ptr()) || PyUnicode_Check(data.ptr())) {
+        throw py::type_error("with_data() expects a 1D sequence or NumPy array");
+    }
+    if (sizeOf(data) == 0) {
+        store(state, columns, datasetField, std::span<const double>(), std::vector<double>());
+        return;
+    }
+    const py::object first = itemAt(data, 0);
+    if (PyUnicode_Check(first.ptr())) {
+        ingestStrings(state, columns, datasetField, data);
+    } else if (isExactBool(first.ptr())) {
+        throw py::type_error("with_data() boolean sequences are not supported yet");
+    } else if (isNumber(first.ptr())) {
+        ingestNumbers(state, columns, datasetField, data);
+    } else {
+        throw py::type_error("with_data() sequence items must be numbers or strings");
+    }
+}

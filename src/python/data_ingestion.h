@@ -1,0 +1,21 @@
+#pragma once
+// Python data (NumPy arrays, sequences of numbers or of str) into data columns.
+
+#include "plot/plot_state.h"
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+// What a Plot owns, or keeps alive, for the view stored under one key.
+using OwnedColumn = std::variant<pybind11::object, std::vector<double>, std::vector<std::string>>;
+using OwnedColumnMap = std::unordered_map<DatasetFieldKey, OwnedColumn, DatasetFieldKeyHash>;
+
+// Converts data into a column, records its view in state and keeps the column in
+// columns under the same key; the column that the replaced view pointed into is
+// released. A failing call changes neither map.
+void ingestData(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
+                const pybind11::object& data);

@@ -1,0 +1,102 @@
+// The _kestrin module: the class Plot over PyPlot and the module functions.
+
+#include "plot/plot_state.h"
+#include "python/data_ingestion.h"
+#include "python/template_file.h"
+#include "template/normalize_template.h"
+#include "template/property_path.h"
+
+#include <pybind11/pybind11.h>
+
+#include <filesystem>
+#include <string>
+
+namespace py = pybind11;
+
+namespace {
+
+// One plot's whole state between calls: the state every render reads, and what
+// its views point into.
+class PyPlot {
+public:
+    explicit PyPlot(PlotState state) : state_(std::move(state)) {}
+    PyPlot(PyPlot&&) = default;
+    PyPlot& operator=(PyPlot&&) = default;
+    PyPlot(const PyPlot&) = delete;
+    PyPlot& operator=(const PyPlot&) = delete;
+
+    PyPlot& set(const std::string& property, const py::object& value) {
+        const PropertyValue converted = toPropertyValue(value);
+        if (property.empty()) {
+            throw std::invalid_argument("set: property cannot be empty");
+        }
+        TemplateDocument& doc = state_.templateDoc;
+        JsonValue json = toJsonValue(converted, doc.GetAllocator());
+        setByPath(doc, property, json);
+        return *this;
+    }
+
+    PyPlot& setJsonRaw(const std::string& property, const std::string& json) {
+        if (property.empty()) {
+            throw std::invalid_argument("setJsonRaw: property cannot be empty");
+        }
+        TemplateDocument scratch;
+        if (auto failure = parseJsonInto(scratch, json)) {
+            throw std::runtime_error(formatParseError("setJsonRaw: failed to parse JSON value at offset ", *failure));
+        }
+        TemplateDocument& doc = state_.templateDoc;
+        JsonValue copy = deepCopy(scratch, doc.GetAllocator());
+        setByPath(doc, property, copy);
+        return *this;
+    }
+
+    PyPlot& withData(const std::string& datasetField, const py::object& data) {
+        ingestData(state_, columns_, datasetField, data);
+        return *this;
+    }
+
+private:
+    static PropertyValue toPropertyValue(const py::object& value) {
+        PyObject* object = value.ptr();
+        if (Py_TYPE(object) == &PyBool_Type) return object == Py_True;
+        if (PyLong_Check(object)) return value.cast<int>();
+        if (PyFloat_Check(object)) return value.cast<double>();
+        if (PyUnicode_Check(object)) return value.cast<std::string>();
+        if (value.is_none()) {
+            throw py::type_error("set() does not accept None; use set_json_raw(property, \"null\")");
+        }
+        throw py::type_error("set() value must be bool, int, float, or str");
+    }
+
+    PlotState state_;
+    // Declared after the state: destroyed first, releasing arrays while the
+    // views that point into them are no longer used.
+    OwnedColumnMap columns_;
+};
+
+PyPlot makePyPlot(const std::string& path) { return PyPlot(plot(std::filesystem::path(path))); }
+
+void bindModule(py::module_& m) {
+    m.doc() = "Python bindings for Kestrin";
+
+    py::class_<PyPlot> plotClass(m, "Plot");
+    const auto editing = py::return_value_policy::reference_internal;
+    plotClass.def("set", &PyPlot::set, py::arg("property"), py::arg("value"), editing);
+    for (const char* name : {"set_json_raw", "setJsonRaw"}) {
+        plotClass.def(name, &PyPlot::setJsonRaw, py::arg("property"), py::arg("json"), editing);
+    }
+    for (const char* name : {"with_data", "withData"}) {
+        plotClass.def(name, &PyPlot::withData, py::arg("dataset_field"), py::arg("data"), editing);
+    }
+
+    m.def("plot", &makePyPlot, py::arg("path"));
+    for (const char* name : {"get_complete_json", "getCompleteJson"}) {
+        m.def(
+            name, [](const std::string& templateJson, bool pretty) { return getCompleteJson(templateJson, pretty); },
+            py::arg("template_json"), py::arg("pretty") = true);
+    }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_kestrin, m, py::multiple_interpreters::not_supported()) { bindModule(m); }

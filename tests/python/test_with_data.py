@@ -1,0 +1,150 @@
+import re
+import sys
+
+import numpy as np
+import pytest
+
+
+class Item:
+    pass
+
+
+@pytest.mark.parametrize(
+    "data",
+    [
+        np.arange(3, dtype=np.float64),
+        np.arange(3, dtype=np.int8),
+        np.array([True, False]),
+        np.array([1, 2], dtype=np.uint64),
+        np.array([1.5], dtype=np.float16),
+        np.arange(6, dtype=np.float64)[::2],
+        np.array([], dtype=np.float32),
+        [1, 2.5, 3],
+        (1.0,),
+        range(4),
+        b"\x01\x02",
+        [np.float64(1.5)],
+        ["a", "b"],
+        [],
+        (),
+    ],
+    ids=repr,
+)
+def test_accepted_data(empty_plot, data):
+    assert empty_plot.with_data("d.x", data) is empty_plot
+
+
+@pytest.mark.parametrize(
+    "data, error, message",
+    [
+        ("abc", TypeError, "with_data() expects a 1D sequence or NumPy array"),
+        (None, TypeError, "with_data() expects a 1D sequence or NumPy array"),
+        ({"a": 1}, TypeError, "with_data() expects a 1D sequence or NumPy array"),
+        (3.0, TypeError, "with_data() expects a 1D sequence or NumPy array"),
+        (np.array(["a", "b"]), TypeError, "with_data() NumPy arrays must contain numeric data"),
+        (np.array([object()]), TypeError, "with_data() NumPy arrays must contain numeric data"),
+        (np.zeros((2, 2)), ValueError, "with_data() NumPy arrays must be 1D"),
+        (np.float64(1.0), TypeError, "with_data() expects a 1D sequence or NumPy array"),
+        (np.array(1.0), ValueError, "with_data() NumPy arrays must be 1D"),
+        ([True, False], TypeError, "with_data() boolean sequences are not supported yet"),
+        ([Item()], TypeError, "with_data() sequence items must be numbers or strings"),
+        ([np.int64(1)], TypeError, "with_data() sequence items must be numbers or strings"),
+        ([None], TypeError, "with_data() sequence items must be numbers or strings"),
+        ([1, True], TypeError, "numeric data sequences cannot contain non-numeric values"),
+        ([1, "a"], TypeError, "numeric data sequences cannot contain non-numeric values"),
+        (["a", 1], TypeError, "string data sequences cannot contain non-string values"),
+        ([1, 10**400], RuntimeError, "Unable to cast"),
+        (["ok", "\ud800"], RuntimeError, "Unable to cast"),
+    ],
+    ids=repr,
+)
+def test_refused_data(empty_plot, data, error, message):
+    with pytest.raises(error, match=re.escape(message)):
+        empty_plot.with_data("d.x", data)
+
+
+@pytest.mark.parametrize(
+    "name, message",
+    [
+        ("", "withData: datasetField cannot be empty"),
+        ("sales", "withData: expected format 'dataset.field'"),
+        (".x", "withData: expected format 'dataset.field'"),
+        ("sales.", "withData: expected format 'dataset.field'"),
+    ],
+)
+def test_bad_names(empty_plot, name, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        empty_plot.with_data(name, [1.0])
+    with pytest.raises(ValueError, match=re.escape(message)):
+        empty_plot.with_data(name, np.ones(2))
+
+
+def test_data_is_checked_before_the_name(empty_plot):
+    with pytest.raises(TypeError, match=re.escape("with_data() expects a 1D sequence or NumPy array")):
+        empty_plot.with_data("", None)
+
+
+def test_a_float64_array_is_kept_not_copied(empty_plot):
+    values = np.arange(4, dtype=np.float64)
+    before = sys.getrefcount(values)
+    empty_plot.with_data("d.x", values)
+    assert sys.getrefcount(values) == before + 1
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        lambda: np.arange(4, dtype=np.int32),
+        lambda: np.arange(8, dtype=np.float64)[::2],
+        lambda: np.frombuffer(bytearray(8 * 4 + 1), dtype=np.float64, offset=1),
+    ],
+    ids=["int32", "strided", "misaligned"],
+)
+def test_other_arrays_are_converted_into_a_copy(empty_plot, make):
+    values = make()
+    before = sys.getrefcount(values)
+    empty_plot.with_data("d.x", values)
+    assert sys.getrefcount(values) == before
+
+
+def test_rebinding_a_key_releases_the_previous_array(empty_plot):
+    first = np.arange(4, dtype=np.float64)
+    second = np.arange(4, dtype=np.float64)
+    base = sys.getrefcount(first)
+    for _ in range(100):
+        empty_plot.with_data("d.x", first)
+        empty_plot.with_data("d.x", second)
+    assert sys.getrefcount(first) == base
+    assert sys.getrefcount(second) == base + 1
+    empty_plot.with_data("d.x", [1.0, 2.0])
+    assert sys.getrefcount(second) == base
+
+
+def test_a_failed_call_keeps_nothing(empty_plot):
+    values = np.arange(4, dtype=np.float64)
+    base = sys.getrefcount(values)
+    for _ in range(10):
+        with pytest.raises(ValueError):
+            empty_plot.with_data("no_dot", values)
+    assert sys.getrefcount(values) == base
+
+
+def test_sequence_items_may_rebind_the_same_plot(empty_plot):
+    class Sneaky(list):
+        def __getitem__(self, index):
+            empty_plot.with_data("d.x", [float(index)] * 1000)
+            return super().__getitem__(index)
+
+    data = Sneaky([1.0, 2.0, 3.0])
+    assert empty_plot.with_data("d.x", data) is empty_plot
+
+
+def test_errors_raised_by_the_sequence_pass_through(empty_plot):
+    class Broken(list):
+        def __getitem__(self, index):
+            if index == 1:
+                raise KeyError("broken item")
+            return super().__getitem__(index)
+
+    with pytest.raises(KeyError, match="broken item"):
+        empty_plot.with_data("d.x", Broken([1.0, 2.0]))

@@ -60,9 +60,10 @@ void readDatasets(const JsonValue& root, std::vector<DatasetSpec>& target) {
     if (datasets == nullptr) return;
     std::unordered_set<std::string> namesSeen;
     namesSeen.reserve(datasets->Size());
-    appendObjectElements(*datasets, "datasets", target, [&namesSeen](const JsonValue& entry, const std::string& path) {
-        return parseDatasetSpec(entry, path, namesSeen);
-    });
+    appendObjectElements(*datasets, "datasets", target,
+                         [&namesSeen](const JsonValue& entry, const std::string& path) {
+                             return parseDatasetSpec(entry, path, namesSeen);
+                         });
 }
 
 void readPanels(const JsonValue& root, std::vector<PanelSpec>& target) {

@@ -11,11 +11,10 @@ namespace {
 void readFontWeight(const JsonValue& object, std::uint16_t& target, const std::string& path) {
     const JsonValue* value = findMember(object, "fontWeight");
     if (value == nullptr) return;
-    if (!value->IsInt64() && !value->IsUint64()) throwCompileError(joinPath(path, "fontWeight"), "' must be an integer");
-    if (value->IsInt64() && value->GetInt64() < 0) {
-        throwCompileError(joinPath(path, "fontWeight"), "' must be non-negative");
-    }
-    if (value->GetUint64() > 65535) throwCompileError(joinPath(path, "fontWeight"), "' is out of uint16 range");
+    const std::string location = joinPath(path, "fontWeight");
+    if (!value->IsInt64() && !value->IsUint64()) throwCompileError(location, "' must be an integer");
+    if (value->IsInt64() && value->GetInt64() < 0) throwCompileError(location, "' must be non-negative");
+    if (value->GetUint64() > 65535) throwCompileError(location, "' is out of uint16 range");
     target = static_cast<std::uint16_t>(value->GetUint64());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The typed plot specification compiled from a template for one render.
+// The typed plot records compiled from a template for one render.
 // Every record is a plain value; its member initialisers and the make...Defaults
 // functions below are the compiler's own defaults, the only ones a render sees
 // (the built-in templates of get_complete_json are a separate set).

@@ -1,6 +1,6 @@
 // A hostile template must not make compilation allocate far beyond its size:
-// a long list of numbers where records are expected is refused at its first
-// entry without first reserving one record per entry.
+// every record compiles to kilobytes, so a long list of numbers where records
+// are expected is refused before any record is built.
 
 #include "compile_test_support.h"
 
@@ -65,17 +65,18 @@ struct Case {
 };
 
 const std::string C = "compileTemplateToSpec: ";
+const std::string kLimit = "' takes the template past 4096 panels, layers, legends and legend elements";
 
 const Case kCases[] = {
     {"panels", sizeof(PanelSpec), [](const std::string& list) { return R"({"panels":)" + list + "}"; },
-     C + "'panels[0]' must be an object"},
+     C + "'panels" + kLimit},
     {"layers", sizeof(LayerSpec), [](const std::string& list) { return panel(R"({"layers":)" + list + "}"); },
-     C + "'panels[0].layers[0]' must be an object"},
+     C + "'panels[0].layers" + kLimit},
     {"legends", sizeof(LegendSpec), [](const std::string& list) { return figure(R"({"legends":)" + list + "}"); },
-     C + "'figure.legends[0]' must be an object"},
+     C + "'figure.legends" + kLimit},
     {"legend elements", sizeof(LegendElementSpec),
      [](const std::string& list) { return legend(R"({"legendElements":)" + list + "}"); },
-     C + "'figure.legends[0].legendElements[0]' must be an object"},
+     C + "'figure.legends[0].legendElements" + kLimit},
 };
 
 TEST(CompileLimits, ListsOfNumbersAreRefusedWithoutReservingARecordPerEntry) {
@@ -91,5 +92,54 @@ TEST(CompileLimits, ListsOfNumbersAreRefusedWithoutReservingARecordPerEntry) {
 }
 
 #endif
+
+}  // namespace
+
+namespace {
+
+using namespace compile_test;
+
+std::string repeated(const std::string& item, std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + item;
+    return text + "]";
+}
+
+std::string compileMessage(const std::string& text) {
+    try {
+        compileTemplateToSpec(parseJsonText(text, "test"));
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(CompileLimits, TemplatesHoldAtMost4096Records) {
+    const std::string limit = "' takes the template past 4096 panels, layers, legends and legend elements";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Row cases[] = {
+        {"2048 panels of one layer", R"({"panels":)" + repeated(R"({"layers":[{}]})", 2048) + "}", ""},
+        {"and the figure's default legend", R"({"figure":{},"panels":)" + repeated(R"({"layers":[{}]})", 2048) + "}",
+         "compileTemplateToSpec: 'panels[2047].layers" + limit},
+        // A panel without layers gets a default layer, which counts too.
+        {"default layers", R"({"panels":)" + repeated(R"({"layers":[]})", 2049) + "}",
+         "compileTemplateToSpec: 'panels[2047].layers" + limit},
+        {"layers", panel(R"({"layers":)" + repeated(R"({"type":"scatter"})", 4096) + "}"),
+         "compileTemplateToSpec: 'panels[0].layers" + limit},
+        {"legend elements", legend(R"({"legendElements":)" + repeated("{}", 5000) + "}"),
+         "compileTemplateToSpec: 'figure.legends[0].legendElements" + limit},
+        {"legends", figure(R"({"legends":)" + repeated("0", 5000) + "}"),
+         "compileTemplateToSpec: 'figure.legends" + limit},
+        {"panels", R"({"version":"1.0","panels":)" + repeated("0", 100000) + "}",
+         "compileTemplateToSpec: 'panels" + limit},
+    };
+    for (const Row& c : cases) {
+        EXPECT_EQ(compileMessage(c.text), c.message) << c.name;
+    }
+}
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The one-byte enumerations of the plot specification.
+// The one-byte enumerations of PlotSpec and of the text engine.
 
 #include <cstdint>
 

@@ -1,0 +1,69 @@
+#include "text/stb_text_engine.h"
+
+#include "template/enum_parsers.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+namespace Kestrin {
+
+namespace {
+
+const char* styleWord(FontStyle style) {
+    switch (style) {
+        case FontStyle::Italic:
+            return "italic";
+        case FontStyle::Oblique:
+            return "oblique";
+        default:
+            return "normal";
+    }
+}
+
+// The first four fallbacks, for one family.
+std::array<FontKey, 4> familyProbes(const std::string& family, std::uint16_t weight, FontStyle style) {
+    return {FontKey{family, weight, style}, FontKey{family, weight, FontStyle::Normal}, FontKey{family, 400, style},
+            FontKey{family, 400, FontStyle::Normal}};
+}
+
+const LoadedFont* findFirst(const FontRegistry& fonts, const std::array<FontKey, 4>& probes) {
+    for (const FontKey& key : probes) {
+        if (auto it = fonts.find(key); it != fonts.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::size_t FontKeyHash::operator()(const FontKey& key) const {
+    std::uint64_t h = std::hash<std::string>{}(key.family);
+    for (std::uint64_t v : {std::uint64_t{key.weight}, std::uint64_t{static_cast<std::uint8_t>(key.style)}}) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return static_cast<std::size_t>(h);
+}
+
+void StbTextEngine::registerFont(std::string_view family, const std::filesystem::path& fontFile,
+                                 std::uint16_t weight, FontStyle style) {
+    if (family.empty()) throw std::invalid_argument("StbTextEngine::registerFont: family name cannot be empty");
+    LoadedFont font = loadFontFile(fontFile);
+    auto [entry, inserted] = fonts_.try_emplace(FontKey{asciiLower(family), weight, style}, std::move(font));
+    if (!inserted) entry->second = std::move(font);
+}
+
+bool StbTextEngine::hasFont(std::string_view family, std::uint16_t weight, FontStyle style) const {
+    return findFirst(fonts_, familyProbes(asciiLower(family), weight, style)) != nullptr;
+}
+
+const LoadedFont& StbTextEngine::resolveFont(std::string_view family, std::uint16_t weight, FontStyle style) const {
+    for (const std::string& candidate : {asciiLower(family), std::string("default")}) {
+        if (const LoadedFont* font = findFirst(fonts_, familyProbes(candidate, weight, style))) return *font;
+    }
+    throw std::runtime_error("StbTextEngine: no registered font for family '" + std::string(family) + "', weight " +
+                             std::to_string(weight) + ", style '" + styleWord(style) +
+                             "', and no registered 'Default' fallback");
+}
+
+}  // namespace Kestrin

@@ -1,0 +1,152 @@
+#include "text/stb_text_engine.h"
+
+#include "font_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kestrin::StbTextEngine;
+
+const std::filesystem::path kSans = KESTRIN_TEST_TTF;
+const std::filesystem::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::filesystem::path kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::filesystem::path kFree = KESTRIN_TEST_OTF;
+
+struct Registration {
+    const char* family;
+    std::uint16_t weight;
+    FontStyle style;
+    std::filesystem::path file;
+};
+
+// Which registered file answered, told apart by size; the files all differ in it.
+std::string chosenFile(const StbTextEngine& engine, std::string_view family, std::uint16_t weight,
+                       FontStyle style) {
+    try {
+        const std::size_t size = engine.resolveFont(family, weight, style).fontData.size();
+        for (const auto& file : {kSans, kMono, kSerif, kFree}) {
+            if (std::filesystem::file_size(file) == size) return file.filename().string();
+        }
+        return "unknown font";
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+StbTextEngine engineWith(const std::vector<Registration>& registrations) {
+    StbTextEngine engine;
+    for (const auto& r : registrations) engine.registerFont(r.family, r.file, r.weight, r.style);
+    return engine;
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Registration> registered;
+    const char* family;
+    std::uint16_t weight;
+    FontStyle style;
+    std::string chosen;  // file name or message
+    bool hasFont;        // served without falling back to "default"
+};
+
+TEST(FontRegistry, ChoosesByTheFallbackChainAndHasFontStopsBeforeDefault) {
+    using enum FontStyle;
+    const ChoiceCase cases[] = {
+        {"family case ignored", {{"Serif", 400, Normal, kSerif}}, "SERIF", 400, Normal, "DejaVuSerif.ttf", true},
+        {"exact key first", {{"Mono", 700, Italic, kMono}, {"Mono", 700, Normal, kSans}}, "mono", 700, Italic,
+         "DejaVuSansMono.ttf", true},
+        {"style normal before weight 400",
+         {{"Mono", 700, Normal, kMono}, {"Mono", 400, Italic, kSans}},
+         "Mono", 700, Italic, "DejaVuSansMono.ttf", true},
+        {"weight 400 with the style before normal",
+         {{"Mono", 400, Italic, kMono}, {"Mono", 400, Normal, kSans}},
+         "Mono", 700, Italic, "DejaVuSansMono.ttf", true},
+        {"family at 400 normal before default",
+         {{"Serif", 400, Normal, kSerif}, {"Default", 700, Italic, kSans}},
+         "Serif", 700, Italic, "DejaVuSerif.ttf", true},
+        {"no nearest weight", {{"Serif", 700, Normal, kSerif}, {"Default", 400, Normal, kSans}}, "Serif", 500,
+         Normal, "DejaVuSans.ttf", false},
+        {"default keeps the order of the four",
+         {{"Default", 400, Italic, kSerif}, {"default", 700, Normal, kMono}},
+         "Unknown", 700, Italic, "DejaVuSansMono.ttf", false},
+        {"default asked for by name", {{"Default", 400, Normal, kSans}}, "deFault", 400, Normal, "DejaVuSans.ttf",
+         true},
+        {"empty family ends at default", {{"DEFAULT", 400, Normal, kFree}}, "", 400, Normal, "FreeSans.otf", false},
+        {"unknown family without default", {{"Serif", 400, Normal, kSerif}}, "Mono", 700, Italic,
+         "StbTextEngine: no registered font for family 'Mono', weight 700, style 'italic', and no registered "
+         "'Default' fallback",
+         false},
+        {"oblique named", {}, "X", 400, Oblique,
+         "StbTextEngine: no registered font for family 'X', weight 400, style 'oblique', and no registered "
+         "'Default' fallback",
+         false},
+        {"a style beyond the three is normal", {}, "x", 0, static_cast<FontStyle>(7),
+         "StbTextEngine: no registered font for family 'x', weight 0, style 'normal', and no registered "
+         "'Default' fallback",
+         false},
+    };
+    for (const auto& c : cases) {
+        const StbTextEngine engine = engineWith(c.registered);
+        EXPECT_EQ(chosenFile(engine, c.family, c.weight, c.style), c.chosen) << c.name;
+        EXPECT_EQ(engine.hasFont(c.family, c.weight, c.style), c.hasFont) << c.name;
+    }
+}
+
+TEST(FontRegistry, ASameKeyReplacesTheEarlierFont) {
+    StbTextEngine engine;
+    engine.registerFont("Serif", kSerif, 400, FontStyle::Normal);
+    engine.registerFont("Serif", kMono, 400, FontStyle::Normal);
+    EXPECT_EQ(chosenFile(engine, "Serif", 400, FontStyle::Normal), "DejaVuSansMono.ttf");
+    engine.registerFont("serif", kFree, 400, FontStyle::Normal);
+    EXPECT_EQ(chosenFile(engine, "Serif", 400, FontStyle::Normal), "FreeSans.otf");
+    engine.registerFont("serif", kSans, 400, FontStyle::Italic);
+    EXPECT_EQ(chosenFile(engine, "Serif", 400, FontStyle::Normal), "FreeSans.otf");
+}
+
+TEST(FontRegistry, ARefusedRegistrationLeavesTheRegistryAsItWas) {
+    StbTextEngine engine;
+    engine.registerFont("Serif", kSerif, 400, FontStyle::Normal);
+    EXPECT_THROW(engine.registerFont("Serif", "/nonexistent/font.ttf", 400, FontStyle::Normal), std::runtime_error);
+    EXPECT_THROW(engine.registerFont("Serif", "/etc/hostname", 400, FontStyle::Normal), std::runtime_error);
+    EXPECT_EQ(chosenFile(engine, "Serif", 400, FontStyle::Normal), "DejaVuSerif.ttf");
+}
+
+TEST(FontRegistry, AnEmptyFamilyIsRefused) {
+    StbTextEngine engine;
+    try {
+        engine.registerFont("", kSans, 400, FontStyle::Normal);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "StbTextEngine::registerFont: family name cannot be empty");
+    }
+    EXPECT_FALSE(engine.hasFont("", 400, FontStyle::Normal));
+}
+
+// The hhea values as the files hold them, for a glyf font and a CFF font.
+TEST(FontRegistry, KeepsTheVerticalMetricsOfTheFile) {
+    StbTextEngine engine;
+    engine.registerFont("Sans", kSans, 400, FontStyle::Normal);
+    engine.registerFont("Free", kFree, 400, FontStyle::Normal);
+    const Kestrin::LoadedFont& sans = engine.resolveFont("Sans", 400, FontStyle::Normal);
+    const Kestrin::LoadedFont& free = engine.resolveFont("Free", 400, FontStyle::Normal);
+    EXPECT_EQ((std::vector<int>{sans.ascent, sans.descent, sans.lineGap}), (std::vector<int>{1901, -483, 0}));
+    EXPECT_EQ((std::vector<int>{free.ascent, free.descent, free.lineGap}), (std::vector<int>{900, -200, 100}));
+    EXPECT_EQ(sans.info.data, sans.fontData.data());
+}
+
+TEST(FontRegistry, AMovedEngineKeepsItsFontsUsable) {
+    StbTextEngine first;
+    first.registerFont("Sans", kSans, 400, FontStyle::Normal);
+    const std::uint8_t* bytes = first.resolveFont("Sans", 400, FontStyle::Normal).fontData.data();
+    const StbTextEngine second = std::move(first);
+    const Kestrin::LoadedFont& font = second.resolveFont("Sans", 400, FontStyle::Normal);
+    EXPECT_EQ(font.fontData.data(), bytes);
+    EXPECT_EQ(font.info.data, bytes);
+    EXPECT_EQ(second.measureText("Sans", 400, FontStyle::Normal, 2048, "H").width, 1540);
+}
+
+}  // namespace

@@ -5,10 +5,12 @@
 #include "python/template_file.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
+#include "text/stb_text_engine.h"
 
 #include <pybind11/pybind11.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace py = pybind11;
@@ -20,8 +22,17 @@ namespace {
 class PyPlot {
 public:
     explicit PyPlot(PlotState state) : state_(std::move(state)) {}
-    PyPlot(PyPlot&&) = default;
-    PyPlot& operator=(PyPlot&&) = default;
+
+    // The state's engine pointer names this object's own default engine, so a
+    // move points it at the moved engine rather than into the source.
+    PyPlot(PyPlot&& other) noexcept
+        : state_(std::move(other.state_)),
+          defaultEngine_(std::move(other.defaultEngine_)),
+          columns_(std::move(other.columns_)) {
+        state_.textEngine = defaultEngine_ ? &*defaultEngine_ : nullptr;
+        other.state_.textEngine = nullptr;
+    }
+    PyPlot& operator=(PyPlot&&) = delete;
     PyPlot(const PyPlot&) = delete;
     PyPlot& operator=(const PyPlot&) = delete;
 
@@ -69,8 +80,9 @@ private:
     }
 
     PlotState state_;
-    // Declared after the state: destroyed first, releasing arrays while the
-    // views that point into them are no longer used.
+    std::optional<Kestrin::StbTextEngine> defaultEngine_;  // present once a default font is set
+    // Declared last: destroyed first, releasing arrays while the views that
+    // point into them are no longer used.
     OwnedColumnMap columns_;
 };
 

@@ -28,6 +28,14 @@ TEST(DataView, AsChecksTheExactElementType) {
     EXPECT_THROW((void)view.as<std::string>(), std::runtime_error);
 }
 
+TEST(DataView, ReadsTheOwnersBufferInPlace) {
+    std::vector<double> values{1, 2};
+    PlotState state;
+    state.withData("d.x", values);
+    values[1] = 20;
+    EXPECT_EQ(state.datasets.at({"d", "x"}).as<double>()[1], 20);
+}
+
 TEST(DataView, StringsEmptyColumnsAndFreshEntries) {
     const std::vector<std::string> names{"a", "b"};
     PlotState state;

@@ -12,6 +12,10 @@ namespace Kestrin {
 // Larger files, and anything but regular files, are refused unread.
 inline constexpr std::uintmax_t kMaxFontFileBytes = 64u * 1024u * 1024u;
 
+// All fonts of one engine together: a template may list the same large file
+// under any number of families.
+inline constexpr std::uintmax_t kMaxRegisteredFontBytes = 256u * 1024u * 1024u;
+
 // One registered font. info points into fontData's buffer, so the record is
 // built by moving the bytes in and is moved, never copied.
 struct LoadedFont {

@@ -49,7 +49,16 @@ void StbTextEngine::registerFont(std::string_view family, const std::filesystem:
                                  std::uint16_t weight, FontStyle style) {
     if (family.empty()) throw std::invalid_argument("StbTextEngine::registerFont: family name cannot be empty");
     LoadedFont font = loadFontFile(fontFile);
-    auto [entry, inserted] = fonts_.try_emplace(FontKey{asciiLower(family), weight, style}, std::move(font));
+    FontKey key{asciiLower(family), weight, style};
+    std::uintmax_t total = font.fontData.size();
+    for (const auto& [registeredKey, registered] : fonts_) {
+        if (!(registeredKey == key)) total += registered.fontData.size();
+    }
+    if (total > kMaxRegisteredFontBytes) {
+        throw std::runtime_error("StbTextEngine::registerFont: registered fonts would exceed 256 MiB '" +
+                                 fontFile.string() + "'");
+    }
+    auto [entry, inserted] = fonts_.try_emplace(std::move(key), std::move(font));
     if (!inserted) entry->second = std::move(font);
 }
 

@@ -150,3 +150,27 @@ TEST(FontRegistry, AMovedEngineKeepsItsFontsUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// One file listed under ever more families would otherwise grow without bound.
+TEST(FontRegistry, AllFontsOfAnEngineStayWithin256MiB) {
+    const std::uintmax_t fileSize = std::filesystem::file_size(kSans);
+    const std::uintmax_t fits = Kestrin::kMaxRegisteredFontBytes / fileSize;
+    StbTextEngine engine;
+    for (std::uintmax_t i = 0; i < fits; ++i) {
+        engine.registerFont("Family" + std::to_string(i), kSans, 400, FontStyle::Normal);
+    }
+    // Replacing a font frees its bytes first, so the same key always fits.
+    engine.registerFont("Family0", kSans, 400, FontStyle::Normal);
+    try {
+        engine.registerFont("OneTooMany", kSans, 400, FontStyle::Normal);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), "StbTextEngine::registerFont: registered fonts would exceed 256 MiB '" + kSans.string() + "'");
+    }
+    EXPECT_FALSE(engine.hasFont("OneTooMany", 400, FontStyle::Normal));
+    EXPECT_TRUE(engine.hasFont("Family0", 400, FontStyle::Normal));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
+#include "template/record_limit.h"
 
 #include <unordered_set>
 
@@ -66,47 +67,6 @@ void readDatasets(const JsonValue& root, std::vector<DatasetSpec>& target) {
                          });
 }
 
-// Each record compiles to kilobytes however short its text ("{}" or an empty
-// list still gets a default layer or legend element), so a template may hold
-// only so many. Counted before anything is compiled.
-class RecordCount {
-public:
-    // Counts the entries of the list at parent.key, at least one.
-    void addList(const JsonValue& parent, const char* key, const std::string& path) {
-        const JsonValue* list = parent.IsObject() ? findMember(parent, key) : nullptr;
-        const rapidjson::SizeType size = list != nullptr && list->IsArray() ? list->Size() : 0;
-        count_ += size == 0 ? 1 : size;
-        if (count_ > kMaxTemplateRecords) {
-            throwCompileFailure("'" + joinPath(path, key) + "' takes the template past " +
-                                std::to_string(kMaxTemplateRecords) +
-                                " panels, layers, legends and legend elements");
-        }
-    }
-
-    // The list at parent.key, and the inner list of each of its entries.
-    void addNestedLists(const JsonValue& parent, const char* key, const std::string& path,
-                        const char* innerKey) {
-        addList(parent, key, path);
-        const JsonValue* list = findMember(parent, key);
-        if (list == nullptr || !list->IsArray()) return;
-        const std::string listPath = joinPath(path, key);
-        for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
-            addList((*list)[i], innerKey, elementPath(listPath, i));
-        }
-    }
-
-private:
-    std::size_t count_ = 0;
-};
-
-void checkRecordCount(const JsonValue& root) {
-    RecordCount count;
-    if (const JsonValue* figure = findMember(root, "figure"); figure != nullptr && figure->IsObject()) {
-        count.addNestedLists(*figure, "legends", "figure", "legendElements");
-    }
-    count.addNestedLists(root, "panels", "", "layers");
-}
-
 void readPanels(const JsonValue& root, std::vector<PanelSpec>& target) {
     const JsonValue* panels = readJsonArray(root, "panels", "");
     if (panels != nullptr) {
@@ -122,7 +82,7 @@ void readPanels(const JsonValue& root, std::vector<PanelSpec>& target) {
 
 PlotSpec compileTemplateToSpec(const JsonValue& root) {
     if (!root.IsObject()) throwCompileFailure("template root must be a JSON object");
-    checkRecordCount(root);
+    checkTemplateRecordCount(root, "compileTemplateToSpec");
     PlotSpec spec;
     readVersion(root, spec.version);
     if (const JsonValue* figure = readJsonObject(root, "figure", "")) parseFigureSpec(spec.figure, *figure);

@@ -7,10 +7,4 @@
 #include "template/json_text.h"
 #include "template/plot_spec.h"
 
-#include <cstddef>
-
-// The most panels, layers, legends and legend elements one template may hold,
-// counting the default layer or element that an empty list gets.
-inline constexpr std::size_t kMaxTemplateRecords = 4096;
-
 PlotSpec compileTemplateToSpec(const JsonValue& root);

@@ -3,6 +3,7 @@
 #include "template/default_templates.h"
 #include "template/json_readers.h"
 #include "template/json_text.h"
+#include "template/record_limit.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -111,6 +112,8 @@ void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaul
     if (userRoot.IsObject()) {
         deepMergeJson(root, userRoot, pool);
     }
+    // Before the lists are filled with defaults, which multiply their size.
+    checkTemplateRecordCount(root, "normalizeTemplate");
 
     JsonValue& figure = suppliedMember(root, "figure");
     if (!figure.IsObject()) {

@@ -54,6 +54,8 @@ def test_template_json_takes_bytes():
          "normalizeTemplate: unsupported layer type 'Scatter' at 'panels[0].layers[0].type'"),
         ('{"panels": [{"layers": [{"type": null}]}]}',
          "normalizeTemplate: 'panels[0].layers[0].type' must be a non-empty string"),
+        ('{"panels": [' + ",".join(["{}"] * 5000) + "]}",
+         "normalizeTemplate: 'panels' takes the template past 4096 panels, layers, legends and legend elements"),
     ],
 )
 def test_failures_are_runtime_errors_with_their_messages(text, message):

@@ -313,3 +313,27 @@ TEST(GetCompleteJson, NestingIsBoundedAt512Levels) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string listOf(const std::string& item, std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + item;
+    return text + "]";
+}
+
+// Every "{}" panel would come back as kilobytes of defaults.
+TEST(GetCompleteJson, TemplatesHoldAtMost4096Records) {
+    const std::string limit = "' takes the template past 4096 panels, layers, legends and legend elements";
+    // The default legend, then panels of one layer each.
+    const std::string fits = R"({"panels":)" + listOf(R"({"layers":[{}]})", 2047) + "}";
+    EXPECT_EQ(failureOf(fits), "(no failure)");
+    EXPECT_EQ(failureOf(R"({"panels":)" + listOf(R"({"layers":[{}]})", 2048) + "}"),
+              "normalizeTemplate: 'panels[2047].layers" + limit);
+    EXPECT_EQ(failureOf(R"({"figure":{"legends":)" + listOf("1", 5000) + "}}"),
+              "normalizeTemplate: 'figure.legends" + limit);
+    // The root's own kind is checked first.
+    EXPECT_EQ(failureOf("[" + listOf("{}", 5000) + "]"), "normalizeTemplate: template root must be a JSON object");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "template/record_limit.h"
+
+#include "template/json_readers.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class RecordCount {
+public:
+    explicit RecordCount(const char* stage) : stage_(stage) {}
+
+    // The list at parent.key, and the inner list of each of its entries.
+    void addNestedLists(const JsonValue& parent, const char* key, const std::string& path, const char* innerKey) {
+        const JsonValue* list = addList(parent, key, path);
+        if (list == nullptr) return;
+        const std::string listPath = joinPath(path, key);
+        for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+            addList((*list)[i], innerKey, listPath + "[" + std::to_string(i) + "]");
+        }
+    }
+
+private:
+    // Counts the entries of the list at parent.key, at least one; returns it when it is an array.
+    const JsonValue* addList(const JsonValue& parent, const char* key, const std::string& path) {
+        const JsonValue* list = parent.IsObject() ? findMember(parent, key) : nullptr;
+        if (list != nullptr && !list->IsArray()) list = nullptr;
+        const rapidjson::SizeType size = list != nullptr ? list->Size() : 0;
+        count_ += size == 0 ? 1 : size;
+        if (count_ > kMaxTemplateRecords) {
+            throw std::runtime_error(std::string(stage_) + ": '" + joinPath(path, key) + "' takes the template past " +
+                                     std::to_string(kMaxTemplateRecords) +
+                                     " panels, layers, legends and legend elements");
+        }
+        return list;
+    }
+
+    const char* stage_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace
+
+void checkTemplateRecordCount(const JsonValue& root, const char* stage) {
+    RecordCount count(stage);
+    if (const JsonValue* figure = root.IsObject() ? findMember(root, "figure") : nullptr) {
+        count.addNestedLists(*figure, "legends", "figure", "legendElements");
+    }
+    count.addNestedLists(root, "panels", "", "layers");
+}

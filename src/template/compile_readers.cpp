@@ -28,10 +28,6 @@ void throwCompileFailure(const std::string& detail) {
     throw std::runtime_error("compileTemplateToSpec: " + detail);
 }
 
-std::string elementPath(const std::string& listPath, std::size_t index) {
-    return listPath + "[" + std::to_string(index) + "]";
-}
-
 void readBoxSpec(const JsonValue& parent, const char* key, BoxSpec& target, const std::string& parentPath) {
     const JsonValue* box = readJsonObject(parent, key, parentPath);
     if (box == nullptr) return;

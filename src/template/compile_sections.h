@@ -20,9 +20,6 @@
 // that are not a member of the wrong kind (those go through throwCompileError).
 [[noreturn]] void throwCompileFailure(const std::string& detail);
 
-// listPath[index]
-std::string elementPath(const std::string& listPath, std::size_t index);
-
 // Appends parse(element, its path) for each element of array, which must be an
 // object; the first bad element ends the reading.
 template <typename Record, typename Parse>

@@ -50,6 +50,10 @@ std::string joinPath(const std::string& parentPath, const std::string& key) {
     return parentPath.empty() ? key : parentPath + "." + key;
 }
 
+std::string elementPath(const std::string& listPath, std::size_t index) {
+    return listPath + "[" + std::to_string(index) + "]";
+}
+
 void throwCompileError(const std::string& location, const char* ending) {
     throw std::runtime_error("compileTemplateToSpec: '" + location + ending);
 }
@@ -124,7 +128,7 @@ void readJsonStringArray(const JsonValue& parent, const char* key, std::vector<s
     for (rapidjson::SizeType i = 0; i < value->Size(); ++i) {
         const JsonValue& element = (*value)[i];
         if (!element.IsString()) {
-            throwCompileError(location + "[" + std::to_string(i) + "]", "' must be a string");
+            throwCompileError(elementPath(location, i), "' must be a string");
         }
         strings.push_back(jsonToString(element));
     }

@@ -4,6 +4,7 @@
 
 #include "template/json_text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ float jsonNumberToFloat(const JsonValue& number);
 
 // parentPath.key, or key alone at the root.
 std::string joinPath(const std::string& parentPath, const std::string& key);
+
+// listPath[index]
+std::string elementPath(const std::string& listPath, std::size_t index);
 
 // Throws std::runtime_error "compileTemplateToSpec: '<location><ending>".
 [[noreturn]] void throwCompileError(const std::string& location, const char* ending);

@@ -65,7 +65,7 @@ void normalizeObjectArray(JsonValue& value, const TemplateDocument& elementDefau
     for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
         JsonValue& element = value[i];
         if (!element.IsObject()) {
-            throwNormalizeError("'" + path + "[" + std::to_string(i) + "]' must be an object");
+            throwNormalizeError("'" + elementPath(path, i) + "' must be an object");
         }
         element = mergedOverDefaults(elementDefaults, element, pool);
     }
@@ -123,17 +123,17 @@ void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaul
     normalizeObjectArray(legends, defaults.legend, "figure.legends", pool);
     for (rapidjson::SizeType i = 0; i < legends.Size(); ++i) {
         normalizeObjectArray(suppliedMember(legends[i], "legendElements"), defaults.legendElement,
-                             "figure.legends[" + std::to_string(i) + "].legendElements", pool);
+                             elementPath("figure.legends", i) + ".legendElements", pool);
     }
 
     JsonValue& panels = suppliedMember(root, "panels");
     normalizeObjectArray(panels, defaults.panel, "panels", pool);
     for (rapidjson::SizeType i = 0; i < panels.Size(); ++i) {
-        const std::string layersPath = "panels[" + std::to_string(i) + "].layers";
+        const std::string layersPath = elementPath("panels", i) + ".layers";
         JsonValue& layers = suppliedMember(panels[i], "layers");
         normalizeObjectArray(layers, defaults.layer, layersPath, pool);
         for (rapidjson::SizeType j = 0; j < layers.Size(); ++j) {
-            normalizeLayer(layers[j], layersPath + "[" + std::to_string(j) + "]", defaults, pool);
+            normalizeLayer(layers[j], elementPath(layersPath, j), defaults, pool);
         }
     }
 }

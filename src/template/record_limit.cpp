@@ -17,7 +17,7 @@ public:
         if (list == nullptr) return;
         const std::string listPath = joinPath(path, key);
         for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
-            addList((*list)[i], innerKey, listPath + "[" + std::to_string(i) + "]");
+            addList((*list)[i], innerKey, elementPath(listPath, i));
         }
     }
 

@@ -35,7 +35,7 @@ void registerFonts(Kestrin::ITextEngine& engine, const PlotState& state) {
     if (fonts == nullptr) return;
     if (!fonts->IsArray()) fail("'fonts' must be an array");
     for (rapidjson::SizeType i = 0; i < fonts->Size(); ++i) {
-        const std::string location = "fonts[" + std::to_string(i) + "]";
+        const std::string location = elementPath("fonts", i);
         const JsonValue& entry = (*fonts)[i];
         if (!entry.IsObject()) fail("'" + location + "' must be an object");
         const std::string family = requireFontString(entry, location, "family");

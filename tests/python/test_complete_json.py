@@ -45,7 +45,7 @@ def test_template_json_takes_bytes():
     [
         ("", "getCompleteJson: failed to parse template JSON at offset 0: The document is empty."),
         ('{"a":2e308,"b":1}', "getCompleteJson: failed to parse template JSON at offset 5: Number too big to be stored in double."),
-        ("[" * 100000, "getCompleteJson: failed to parse template JSON at offset 512: Nesting too deep."),
+        ("[" * 513, "getCompleteJson: failed to parse template JSON at offset 512: Nesting too deep."),
         ("[]", "normalizeTemplate: template root must be a JSON object"),
         ('{"figure": 3}', "normalizeTemplate: 'figure' must be an object"),
         ('{"figure": {"legends": {}}}', "normalizeTemplate: 'figure.legends' must be an array"),

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,112 @@ TEST(CompileErrors, FirstFaultInReadingOrderWithItsExactMessageAndKind) {
         const Outcome outcome = compileOutcome(c.text);
         EXPECT_EQ(outcome.kind, c.kind) << c.name;
         EXPECT_EQ(outcome.message, c.message) << c.name;
+    }
+}
+
+// A value of the wrong kind for one key, and the ending of its refusal.
+struct Bad {
+    const char* json;
+    const char* ending;
+};
+
+const Bad kStr{"1", "' must be a string"};
+const Bad kBool{"1", "' must be a boolean"};
+const Bad kNum{"\"x\"", "' must be a number"};
+const Bad kUint{"-1", "' must be non-negative"};
+const Bad kInt{"\"x\"", "' must be an integer"};
+const Bad kOpt{"\"x\"", "' must be null or a number"};
+const Bad kObj{"1", "' must be an object"};
+const Bad kArr{"1", "' must be an array"};
+
+struct OrderCase {
+    std::string (*place)(const std::string& object);
+    std::string path;  // of the object; empty at the root
+    std::vector<std::pair<const char*, Bad>> keys;  // in reading order
+};
+
+const std::string L0 = "panels[0].layers[0]";
+
+const OrderCase kOrders[] = {
+    {[](const std::string& o) { return o; }, "",
+     {{"version", kStr}, {"figure", kObj}, {"layout", kObj}, {"datasets", kArr}, {"panels", kArr}}},
+    {[](const std::string& o) { return R"({"layout":)" + o + "}"; }, "layout",
+     {{"rows", kUint}, {"cols", kUint}, {"gap", kNum}}},
+    {figure, "figure",
+     {{"width", kUint}, {"height", kUint}, {"dpi", kUint}, {"background", kStr}, {"padding", kObj}, {"title", kObj},
+      {"titlePlacement", kStr}, {"legends", kArr}}},
+    {[](const std::string& o) { return figure(R"({"padding":)" + o + "}"); }, "figure.padding",
+     {{"left", kNum}, {"right", kNum}, {"top", kNum}, {"bottom", kNum}}},
+    {[](const std::string& o) { return figure(R"({"title":)" + o + "}"); }, "figure.title",
+     {{"visible", kBool}, {"text", kStr}, {"fontFamily", kStr}, {"fontSize", kNum}, {"fontWeight", kInt},
+      {"fontStyle", kStr}, {"color", kStr}, {"overflow", kStr}, {"clip", kBool}, {"hAlign", kStr}, {"vAlign", kStr},
+      {"orientation", kStr}, {"wrapMode", kStr}, {"widthMode", kStr}, {"heightMode", kStr}, {"box", kObj}}},
+    {[](const std::string& o) { return figure(R"({"title":{"box":)" + o + "}}"); }, "figure.title.box",
+     {{"x", kOpt}, {"y", kOpt}, {"width", kOpt}, {"height", kOpt}}},
+    {legend, "figure.legends[0]",
+     {{"id", kStr}, {"visible", kBool}, {"overlay", kBool}, {"placement", kStr}, {"background", kStr},
+      {"borderColor", kStr}, {"borderWidth", kNum}, {"gap", kNum}, {"box", kObj}, {"padding", kObj},
+      {"legendElements", kArr}}},
+    {legendElement, "figure.legends[0].legendElements[0]",
+     {{"id", kStr}, {"iconShape", kStr}, {"iconColor", kStr}, {"iconSize", kNum}, {"labelGap", kNum}, {"label", kObj},
+      {"iconBox", kObj}}},
+    {panel, "panels[0]",
+     {{"id", kStr}, {"visible", kBool}, {"background", kStr}, {"borderColor", kStr}, {"borderWidth", kNum},
+      {"clipContent", kBool}, {"padding", kObj}, {"title", kObj}, {"xAxis", kObj}, {"yAxis", kObj},
+      {"xSecondary", kObj}, {"ySecondary", kObj}, {"layers", kArr}}},
+    {[](const std::string& o) { return axis("ySecondary", o); }, "panels[0].ySecondary",
+     {{"visible", kBool}, {"axisLineVisible", kBool}, {"tickLineVisible", kBool}, {"titlePosition", kStr},
+      {"scale", kStr}, {"min", kOpt}, {"max", kOpt}, {"invert", kBool}, {"grid", kBool}, {"gridColor", kStr},
+      {"gridWidth", kNum}, {"lineColor", kStr}, {"lineWidth", kNum}, {"tickColor", kStr}, {"tickWidth", kNum},
+      {"tickLength", kNum}, {"tickCount", kUint}, {"tickValueGap", kNum}, {"tickLabelFormat", kStr},
+      {"showMinorTicks", kBool}, {"minorTickCount", kUint}, {"tickValues", kArr}, {"tickLabel", kObj},
+      {"title", kObj}}},
+    {layer, L0,
+     {{"id", kStr}, {"type", kStr}, {"visible", kBool}, {"opacity", kNum}, {"zIndex", kInt}, {"dataset", kStr},
+      {"axisData", kObj}, {"mapping", kObj}, {"style", kObj}, {"stats", kObj}, {"config", kObj}}},
+    {[](const std::string& o) { return layer(R"({"type":"histogram","mapping":)" + o + "}"); }, L0 + ".mapping",
+     {{"data", kObj}, {"color", kObj}}},
+    {[](const std::string& o) { return layer(R"({"mapping":)" + o + "}"); }, L0 + ".mapping",
+     {{"x", kObj}, {"y", kObj}, {"color", kObj}, {"size", kObj}, {"label", kObj}}},
+    {[](const std::string& o) { return layer(R"({"mapping":{"color":{"colorMapping-scatter":)" + o + "}}}"); },
+     L0 + ".mapping.color.colorMapping-scatter",
+     {{"type", kStr}, {"categories", kArr}, {"values", kArr}, {"minValue", kStr}, {"maxValue", kStr}}},
+    {[](const std::string& o) { return layer(R"({"mapping":{"size":{"sizeMapping-scatter":)" + o + "}}}"); },
+     L0 + ".mapping.size.sizeMapping-scatter",
+     {{"type", kStr}, {"categories", kArr}, {"values", kArr}, {"minValue", kNum}, {"maxValue", kNum}}},
+    {[](const std::string& o) { return layer(R"({"mapping":{"label":{"labelMapping-scatter":)" + o + "}}}"); },
+     L0 + ".mapping.label.labelMapping-scatter", {{"categories", kArr}, {"values", kArr}}},
+    {[](const std::string& o) { return layer(R"({"style":)" + o + "}"); }, L0 + ".style",
+     {{"markerShape", kStr}, {"fillColor", kStr}, {"strokeColor", kStr}, {"strokeWidth", kNum}, {"markerSize", kNum}}},
+    {[](const std::string& o) { return layer(R"({"stats":)" + o + "}"); }, L0 + ".stats",
+     {{"showMeanPoint", kBool}, {"meanPointShape", kStr}, {"meanPointColor", kStr}, {"meanPointStrokeColor", kStr},
+      {"meanPointStrokeWidth", kNum}, {"meanPointSize", kNum}}},
+    {[](const std::string& o) { return layer(R"({"config":)" + o + "}"); }, L0 + ".config",
+     {{"jitterX", kNum}, {"jitterY", kNum}, {"domainPadding", kNum}}},
+    {[](const std::string& o) { return layer(R"({"type":"histogram","style":)" + o + "}"); }, L0 + ".style",
+     {{"fillColor", kStr}, {"strokeColor", kStr}, {"strokeWidth", kNum}}},
+    {[](const std::string& o) { return layer(R"({"type":"histogram","stats":)" + o + "}"); }, L0 + ".stats",
+     {{"showMeanLine", kBool}, {"meanLineColor", kStr}, {"meanLineWidth", kNum}, {"showMedianLine", kBool},
+      {"medianLineColor", kStr}, {"medianLineWidth", kNum}}},
+    {[](const std::string& o) { return layer(R"({"type":"histogram","config":)" + o + "}"); }, L0 + ".config",
+     {{"binCount", kUint}, {"valueMode", kStr}, {"showEmptyBins", kBool}, {"domainPadding", kNum}}},
+};
+
+// Every key of a record is bad and written in reverse reading order: the first
+// key still wins; without it, the next one; and so on to the last.
+TEST(CompileErrors, EveryRecordReadsItsKeysInItsFixedOrder) {
+    for (const OrderCase& c : kOrders) {
+        for (std::size_t first = 0; first < c.keys.size(); ++first) {
+            std::string object;
+            for (std::size_t k = c.keys.size(); k-- > first;) {
+                object += (object.empty() ? "" : ",") + std::string("\"") + c.keys[k].first + "\":" +
+                          c.keys[k].second.json;
+            }
+            const std::string location = c.path.empty() ? c.keys[first].first : c.path + "." + c.keys[first].first;
+            const Outcome outcome = compileOutcome(c.place("{" + object + "}"));
+            EXPECT_EQ(outcome.kind, Kind::Runtime) << location;
+            EXPECT_EQ(outcome.message, C + "'" + location + c.keys[first].second.ending) << location;
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The typed plot records compiled from a template for one render.
-// Every record is a plain value; its member initialisers and the make...Defaults
-// functions below are the compiler's own defaults, the only ones a render sees
-// (the built-in templates of get_complete_json are a separate set).
+// Every record is a plain value that compares member by member; its member
+// initialisers and the make...Defaults functions below are the compiler's own
+// defaults, the only ones a render sees (the built-in templates of
+// get_complete_json are a separate set).
 
 #include "template/enums.h"
 
@@ -18,6 +19,8 @@ struct BoxSpec {
     std::optional<float> y = std::nullopt;
     std::optional<float> width = std::nullopt;
     std::optional<float> height = std::nullopt;
+
+    bool operator==(const BoxSpec&) const = default;
 };
 
 // No default of its own: each owner sets all four (figure 24, panel 12, legend 8).
@@ -26,6 +29,8 @@ struct PaddingSpec {
     float right;
     float top;
     float bottom;
+
+    bool operator==(const PaddingSpec&) const = default;
 };
 
 // Font style, colour and alignment stay words here; resolution parses them.
@@ -46,6 +51,8 @@ struct TextSpec {
     TextBoxSizeMode widthMode = TextBoxSizeMode::Auto;
     TextBoxSizeMode heightMode = TextBoxSizeMode::Auto;
     BoxSpec box;
+
+    bool operator==(const TextSpec&) const = default;
 };
 
 inline TextSpec makePanelTitleDefaults() {
@@ -93,6 +100,8 @@ struct AxisSpec {
     TextSpec tickLabel = makeTickLabelDefaults();
     bool showMinorTicks = false;
     std::uint32_t minorTickCount = 0;
+
+    bool operator==(const AxisSpec&) const = default;
 };
 
 inline AxisSpec makeXAxisDefaults() {
@@ -123,6 +132,8 @@ struct LegendElementSpec {
     float iconSize = 24;
     float labelGap = 12;
     BoxSpec iconBox;
+
+    bool operator==(const LegendElementSpec&) const = default;
 };
 
 struct LegendSpec {
@@ -137,6 +148,8 @@ struct LegendSpec {
     float gap = 12;
     BoxSpec box;
     std::vector<LegendElementSpec> legendElements;
+
+    bool operator==(const LegendSpec&) const = default;
 };
 
 struct FigureSpec {
@@ -148,17 +161,23 @@ struct FigureSpec {
     TextSpec title = makeFigureTitleDefaults();
     FigureTitlePlacement titlePlacement = FigureTitlePlacement::Center;
     std::vector<LegendSpec> legends;
+
+    bool operator==(const FigureSpec&) const = default;
 };
 
 struct LayoutSpec {
     std::uint32_t rows = 1;
     std::uint32_t cols = 1;
     float gap = 16;
+
+    bool operator==(const LayoutSpec&) const = default;
 };
 
 struct DatasetSpec {
     std::string name;
     std::unordered_map<std::string, DatasetFieldType> schema;
+
+    bool operator==(const DatasetSpec&) const = default;
 };
 
 // Shared by the scatter and histogram colour mappings, which differ in defaults.
@@ -168,6 +187,8 @@ struct ColorMappingSpec {
     std::vector<std::string> values = {};
     std::string minValue;
     std::string maxValue;
+
+    bool operator==(const ColorMappingSpec&) const = default;
 };
 
 struct SizeMappingSpec {
@@ -176,17 +197,23 @@ struct SizeMappingSpec {
     std::vector<float> values;
     float minValue = 3;
     float maxValue = 12;
+
+    bool operator==(const SizeMappingSpec&) const = default;
 };
 
 // Chooses a marker shape per category.
 struct LabelMappingSpec {
     std::vector<std::string> categories;
     std::vector<std::string> values;
+
+    bool operator==(const LabelMappingSpec&) const = default;
 };
 
 struct AxisDataSpec {
     AxisRole x = AxisRole::Primary;
     AxisRole y = AxisRole::Primary;
+
+    bool operator==(const AxisDataSpec&) const = default;
 };
 
 struct ScatterMappingSpec {
@@ -198,6 +225,8 @@ struct ScatterMappingSpec {
     SizeMappingSpec sizeMapping;
     std::string labelField;
     LabelMappingSpec labelMapping;
+
+    bool operator==(const ScatterMappingSpec&) const = default;
 };
 
 struct ScatterStyleSpec {
@@ -206,6 +235,8 @@ struct ScatterStyleSpec {
     std::string strokeColor = "#1f3f7f";
     float strokeWidth = 0;
     float markerSize = 12;
+
+    bool operator==(const ScatterStyleSpec&) const = default;
 };
 
 struct ScatterStatsSpec {
@@ -215,12 +246,16 @@ struct ScatterStatsSpec {
     std::string meanPointStrokeColor = "#aa3311";
     float meanPointStrokeWidth = 1;
     float meanPointSize = 10;
+
+    bool operator==(const ScatterStatsSpec&) const = default;
 };
 
 struct ScatterConfigSpec {
     float jitterX = 0;
     float jitterY = 0;
     float domainPadding = 0.05f;
+
+    bool operator==(const ScatterConfigSpec&) const = default;
 };
 
 struct HistogramMappingSpec {
@@ -229,12 +264,16 @@ struct HistogramMappingSpec {
     std::string colorField;
     // minValue and maxValue are kept but unused: histograms map colours by bins only.
     ColorMappingSpec colorMapping{.type = "bins", .minValue = "#3355aaff", .maxValue = "#88aaffff"};
+
+    bool operator==(const HistogramMappingSpec&) const = default;
 };
 
 struct HistogramStyleSpec {
     std::string fillColor = "#88aaffb4";
     std::string strokeColor = "#3355aa";
     float strokeWidth = 1;
+
+    bool operator==(const HistogramStyleSpec&) const = default;
 };
 
 struct HistogramStatsSpec {
@@ -244,6 +283,8 @@ struct HistogramStatsSpec {
     bool showMedianLine = false;
     std::string medianLineColor = "#33aa66";
     float medianLineWidth = 2;
+
+    bool operator==(const HistogramStatsSpec&) const = default;
 };
 
 struct HistogramConfigSpec {
@@ -251,6 +292,8 @@ struct HistogramConfigSpec {
     HistogramValueMode valueMode = HistogramValueMode::Count;
     bool showEmptyBins = false;
     float domainPadding = 0.05f;
+
+    bool operator==(const HistogramConfigSpec&) const = default;
 };
 
 // Both parameter groups are always complete; only the group of the layer's type
@@ -271,6 +314,8 @@ struct LayerSpec {
     HistogramStyleSpec histogramStyle;
     HistogramStatsSpec histogramStats;
     HistogramConfigSpec histogramConfig;
+
+    bool operator==(const LayerSpec&) const = default;
 };
 
 struct PanelSpec {
@@ -287,6 +332,8 @@ struct PanelSpec {
     AxisSpec xSecondary = makeHidden(makeXAxisDefaults());
     AxisSpec ySecondary = makeHidden(makeYAxisDefaults());
     std::vector<LayerSpec> layers;  // a template panel always gets at least one
+
+    bool operator==(const PanelSpec&) const = default;
 };
 
 struct PlotSpec {
@@ -295,4 +342,6 @@ struct PlotSpec {
     std::vector<DatasetSpec> datasets;
     LayoutSpec layout;
     std::vector<PanelSpec> panels;
+
+    bool operator==(const PlotSpec&) const = default;
 };

@@ -2,6 +2,7 @@
 // get_complete_json: a sparse template meets these on every render.
 
 #include "compile_test_support.h"
+#include "template/normalize_template.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,39 @@ TEST(CompileDefaults, DifferFromTheBuiltInTemplatesWhereTheCompilerSaysSo) {
     for (const Case& c : kCases) {
         EXPECT_EQ(c.get(compileText(c.text)), c.expected) << c.text << " " << c.field;
     }
+}
+
+// Everywhere else the two sets agree: once the points above are set back, a sparse
+// template and its completed text compile to the same records.
+TEST(CompileDefaults, AgreeWithTheBuiltInTemplatesEverywhereElse) {
+    const std::string sparse = R"({"figure":{"legends":[{}]},"panels":[{"layers":[{},{"type":"histogram"}]}]})";
+    const PlotSpec compiled = compileText(sparse);
+    PlotSpec completed = compileText(getCompleteJson(sparse, false));
+    ASSERT_EQ(completed.panels.size(), 1u);
+    PanelSpec& panel = completed.panels[0];
+    ASSERT_EQ(panel.layers.size(), 2u);
+    ScatterStyleSpec& scatter = panel.layers[0].scatterStyle;
+    HistogramStyleSpec& histogram = panel.layers[1].histogramStyle;
+    EXPECT_EQ(panel.padding, (PaddingSpec{56, 24, 24, 56}));
+    EXPECT_EQ(scatter.strokeWidth, 1);
+    EXPECT_EQ(scatter.markerSize, 6);
+    EXPECT_EQ(histogram.fillColor, "#88aaff");
+    panel.padding = {12, 12, 12, 12};
+    scatter.strokeWidth = 0;
+    scatter.markerSize = 12;
+    histogram.fillColor = "#88aaffb4";
+
+    // The parts first, to tell where a difference lies.
+    EXPECT_TRUE(completed.figure == compiled.figure);
+    const PanelSpec& expected = compiled.panels.at(0);
+    EXPECT_TRUE(panel.title == expected.title);
+    EXPECT_TRUE(panel.xAxis == expected.xAxis);
+    EXPECT_TRUE(panel.yAxis == expected.yAxis);
+    EXPECT_TRUE(panel.xSecondary == expected.xSecondary);
+    EXPECT_TRUE(panel.ySecondary == expected.ySecondary);
+    EXPECT_TRUE(panel.layers.at(0) == expected.layers.at(0));
+    EXPECT_TRUE(panel.layers.at(1) == expected.layers.at(1));
+    EXPECT_TRUE(completed == compiled);
 }
 
 }  // namespace

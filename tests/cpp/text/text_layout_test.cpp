@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -131,24 +133,66 @@ TEST_F(TextLayoutTest, TheCffFontGivesItsMetricsInPixels) {
     EXPECT_EQ(l.lines[0].baselineY, 900);
 }
 
-TEST_F(TextLayoutTest, NoKerningAfterANulCodePoint) {
-    // A face whose one kerned pair is (.notdef, V), as U+0000 maps to .notdef.
+struct KernPair {
+    std::uint16_t first;
+    std::uint16_t second;
+    std::int16_t xAdvance;
+};
+
+void appendU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+// DejaVu Sans whose GPOS is one pair-adjustment lookup holding only the given
+// pairs, listed by first glyph and then by second, both ascending.
+std::vector<std::uint8_t> fontKerning(const std::vector<KernPair>& pairs) {
+    std::vector<std::uint16_t> firsts;
+    for (const auto& p : pairs) {
+        if (firsts.empty() || firsts.back() != p.first) firsts.push_back(p.first);
+    }
+    const auto count = static_cast<std::uint32_t>(firsts.size());
+    std::vector<std::uint8_t> gpos = {0, 1, 0, 0, 0, 0, 0, 0, 0, 10,  // version 1.0, lookup list at 10
+                                      0, 1, 0, 4,                      // one lookup
+                                      0, 2, 0, 0, 0, 1, 0, 8};         // pair adjustment, one subtable
+    appendU16(gpos, 1);
+    appendU16(gpos, 10 + 2 * count);  // coverage after the pair-set offsets
+    appendU16(gpos, 4);               // x advance of the first glyph only
+    appendU16(gpos, 0);
+    appendU16(gpos, count);
+    std::uint32_t pairSet = 10 + 2 * count + 4 + 2 * count;
+    for (const std::uint16_t first : firsts) {
+        appendU16(gpos, pairSet);
+        pairSet += 2 + 4 * static_cast<std::uint32_t>(std::count_if(
+                               pairs.begin(), pairs.end(), [&](const KernPair& p) { return p.first == first; }));
+    }
+    appendU16(gpos, 1);
+    appendU16(gpos, count);
+    for (const std::uint16_t first : firsts) appendU16(gpos, first);
+    for (const std::uint16_t first : firsts) {
+        std::vector<KernPair> set;
+        std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(set),
+                     [&](const KernPair& p) { return p.first == first; });
+        appendU16(gpos, static_cast<std::uint32_t>(set.size()));
+        for (const auto& p : set) {
+            appendU16(gpos, p.second);
+            appendU16(gpos, static_cast<std::uint16_t>(p.xAdvance));
+        }
+    }
     std::vector<std::uint8_t> font = fonttest::readBytes(fonttest::kTtf);
-    const StbFont plain(fonttest::kTtf);
-    const std::uint32_t v = static_cast<std::uint32_t>(plain.glyph('V'));
-    const std::vector<std::uint8_t> gpos = {0, 1, 0, 0, 0, 0, 0, 0, 0, 10,  // version 1.0, lookup list at 10
-                                            0, 1, 0, 4,                      // one lookup
-                                            0, 2, 0, 0, 0, 1, 0, 8,          // pair adjustment, one subtable
-                                            0, 1, 0, 12, 0, 4, 0, 0, 0, 1, 0, 18,
-                                            0, 1, 0, 1, 0, 0,                // coverage: glyph 0
-                                            0, 1, static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
-                                            0xFE, 0x0C};                     // x advance -500
     const auto entry = fonttest::findTable(font, "GPOS").value();
     fonttest::putU32(font, entry.entry + 8, static_cast<std::uint32_t>(font.size()));
     fonttest::putU32(font, entry.entry + 12, static_cast<std::uint32_t>(gpos.size()));
     font.insert(font.end(), gpos.begin(), gpos.end());
+    return font;
+}
+
+TEST_F(TextLayoutTest, NoKerningAfterANulCodePoint) {
+    // The one kerned pair is (.notdef, V), as U+0000 maps to .notdef.
+    const StbFont plain(fonttest::kTtf);
     const fonttest::ScratchDir dir;
-    engine.registerFont("Kerned", dir.write("kerned.ttf", font), 400, FontStyle::Normal);
+    const auto v = static_cast<std::uint16_t>(plain.glyph('V'));
+    engine.registerFont("Kerned", dir.write("kerned.ttf", fontKerning({{0, v, -500}})), 400, FontStyle::Normal);
 
     const TextLayout afterNotdef = layout("Kerned", 2048, "\xFF" "V");  // U+FFFD is mapped: no pair
     const TextLayout unmapped = layout("Kerned", 2048, "\xE4\xB8\xAD" "V");  // U+4E2D maps to .notdef
@@ -157,6 +201,116 @@ TEST_F(TextLayoutTest, NoKerningAfterANulCodePoint) {
     EXPECT_EQ(unmapped.glyphs[1].x, notdef - 500);
     EXPECT_EQ(afterNul.glyphs[1].x, notdef);
     EXPECT_EQ(afterNotdef.glyphs[1].x, static_cast<float>(plain.advance(0xFFFD)));
+}
+
+// A word joins a line when the line, a space and the word, laid out from the
+// line's start, are at most the width wide. Each limit below is exactly such a
+// width, measured by an unwrapped layout of the first k words: at it the k-th
+// word stays, one step below it the word moves. Sizes that are not powers of two
+// make every sum round, so any other order of additions shows; the kerned pairs
+// reach across the joins, and one line ends in U+0000, after which nothing kerns.
+TEST_F(TextLayoutTest, WordWrapMeasuresEachCandidateFromTheStartOfItsLine) {
+    const StbFont plain(fonttest::kTtf);
+    const auto glyph = [&](std::uint32_t c) { return static_cast<std::uint16_t>(plain.glyph(c)); };
+    ASSERT_LT(glyph(' '), glyph('A'));
+    const fonttest::ScratchDir dir;
+    const auto file = dir.write("joins.ttf", fontKerning({{0, glyph(' '), -700},
+                                                          {glyph(' '), glyph('V'), -400},
+                                                          {glyph('A'), glyph(' '), -300}}));
+    engine.registerFont("Joins", file, 400, FontStyle::Normal);
+
+    struct Case {
+        const char* family;
+        std::string text;  // words and single spaces
+    };
+    const Case cases[] = {
+        {"Joins", "A V AV VA A V A"},
+        {"Joins", std::string("A\0 V x\0 A\0 V", 12)},
+        {"Sans", "Kestrin plots AV To Wa fi eye LT"},
+    };
+    for (const auto& [family, text] : cases) {
+        for (const float size : {16.0f, 10.3f, 7.77f, 13.1f, 29.9f}) {
+            std::vector<std::size_t> wordEnds;  // code points up to the end of each word
+            for (std::size_t i = 1; i <= text.size(); ++i) {
+                if (i == text.size() || text[i] == ' ') wordEnds.push_back(i);
+            }
+            const auto widthOf = [&](std::size_t words) {
+                return layout(family, size, std::string_view(text).substr(0, wordEnds[words - 1])).width;
+            };
+            for (std::size_t k = 2; k < wordEnds.size(); ++k) {
+                const float limit = widthOf(k);
+                ASSERT_LT(widthOf(k - 1), limit) << text << " at " << size;
+                ASSERT_GT(widthOf(k + 1), limit) << text << " at " << size;
+                const TextLayout fits = layout(family, size, text, {limit, TextWrapMode::Word});
+                EXPECT_EQ(fits.lines[0].glyphCount, wordEnds[k - 1]) << text << " at " << size << ", word " << k;
+                EXPECT_EQ(fits.lines[0].width, limit) << text << " at " << size << ", word " << k;
+                const TextLayout over =
+                    layout(family, size, text, {std::nextafter(limit, 0.0f), TextWrapMode::Word});
+                EXPECT_EQ(over.lines[0].glyphCount, wordEnds[k - 2]) << text << " at " << size << ", word " << k;
+            }
+        }
+    }
+}
+
+// Kerning enters a line's running width only between neighbours of that line:
+// never for the first glyph of a line, whether a wrap or a line feed began it,
+// and never after U+0000. One pixel per font unit.
+TEST_F(TextLayoutTest, BreakingByCharacterKernsOnlyBetweenNeighboursOfALine) {
+    const StbFont plain(fonttest::kTtf);
+    const auto glyph = [&](std::uint32_t c) { return static_cast<std::uint16_t>(plain.glyph(c)); };
+    ASSERT_LT(glyph('V'), glyph('W'));
+    const fonttest::ScratchDir dir;
+    const auto file = dir.write("pairs.ttf", fontKerning({{0, glyph('V'), -500}, {glyph('W'), glyph('V'), -500}}));
+    engine.registerFont("Pairs", file, 400, FontStyle::Normal);
+    const auto width = [&](const std::u32string& text) {
+        int units = 0;
+        for (const char32_t c : text) units += plain.advance(c);
+        return static_cast<float>(units);
+    };
+
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::size_t> glyphsPerLine;
+    };
+    const Case cases[] = {
+        {"a kerned pair fits with its kerning", "WV", width(U"WV") - 500, {2}},
+        {"and not a unit narrower", "WV", width(U"WV") - 501, {1, 1}},
+        {"a wrap drops the kerning of the new line's first glyph", "WVi", width(U"Vi") - 1, {1, 1, 1}},
+        {"so does a line feed", "W\nVi", width(U"Vi") - 1, {1, 1, 1}},
+        {"nothing kerns after U+0000", std::string("\0V", 2), width(std::u32string(U"\0V", 2)) - 1, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const TextLayout l = layout("Pairs", 2048, c.text, {c.width, TextWrapMode::Character});
+        std::vector<std::size_t> counts;
+        for (const auto& line : l.lines) counts.push_back(line.glyphCount);
+        EXPECT_EQ(counts, c.glyphsPerLine) << c.name;
+    }
+}
+
+// The line advance is summed in font units and scaled once; baselines step by it.
+TEST_F(TextLayoutTest, LinesAdvanceByTheFontUnitSumScaledOnce) {
+    struct Face {
+        const char* family;
+        float unitsPerEm;
+        int ascent;
+        int descent;
+        int lineGap;
+    };
+    for (const auto& f : {Face{"Sans", 2048, 1901, -483, 0}, Face{"Free", 1000, 900, -200, 100}}) {
+        for (const float size : {10.3f, 7.77f, 13.1f, 29.9f, 0.7f, 11.45f, 333.3f}) {
+            const float scale = size / f.unitsPerEm;
+            const float advance = static_cast<float>(f.ascent - f.descent + f.lineGap) * scale;
+            const TextLayout l = layout(f.family, size, std::string(11, '\n'));
+            ASSERT_EQ(l.lines.size(), 12u);
+            EXPECT_EQ(l.height, 12 * advance) << f.family << " at " << size;
+            for (std::size_t i = 0; i < l.lines.size(); ++i) {
+                EXPECT_EQ(l.lines[i].baselineY, static_cast<float>(f.ascent) * scale + static_cast<float>(i) * advance)
+                    << f.family << " at " << size << ", line " << i;
+            }
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, KernTableServesWhenThereIsNoGpos) {

@@ -1,0 +1,71 @@
+#include "plot/value_parsers.h"
+
+#include "plot/resolve_error.h"
+#include "template/enum_parsers.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string trimLower(std::string_view value) {
+    std::size_t begin = 0;
+    std::size_t end = value.size();
+    while (begin < end && isCSpace(value[begin])) ++begin;
+    while (end > begin && isCSpace(value[end - 1])) --end;
+    return asciiLower(value.substr(begin, end - begin));
+}
+
+Color parseColor(std::string_view value, const std::string& path) {
+    if (value.empty()) throwResolveFailure(quoted(path) + " color must not be empty");
+    if (value[0] != '#') throwResolveFailure(quoted(path) + " color must start with '#'");
+    if (value.size() != 7 && value.size() != 9) {
+        throwResolveFailure(quoted(path) + " color must be '#RRGGBB' or '#RRGGBBAA' (got " + quoted(value) + ")");
+    }
+    std::uint8_t bytes[4] = {0, 0, 0, 255};
+    for (std::size_t i = 1; i < value.size(); i += 2) {
+        const int high = hexDigitValue(value[i]);
+        const int low = high < 0 ? -1 : hexDigitValue(value[i + 1]);
+        if (low < 0) throwResolveFailure(quoted(path) + " has invalid color " + quoted(value));
+        bytes[(i - 1) / 2] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+HAlign parseHAlign(std::string_view value, const std::string& path) {
+    const std::string word = trimLower(value);
+    if (word == "left") return HAlign::Left;
+    if (word == "center" || word == "middle") return HAlign::Center;
+    if (word == "right") return HAlign::Right;
+    throwResolveError("unsupported horizontal align " + quoted(value), path);
+}
+
+VAlign parseVAlign(std::string_view value, const std::string& path) {
+    const std::string word = trimLower(value);
+    if (word == "top") return VAlign::Top;
+    if (word == "middle" || word == "center") return VAlign::Middle;
+    if (word == "bottom") return VAlign::Bottom;
+    throwResolveError("unsupported vertical align " + quoted(value), path);
+}
+
+MarkerShape parseMarkerShape(std::string_view value, const std::string& path) {
+    const std::string word = trimLower(value);
+    if (word == "circle") return MarkerShape::Circle;
+    if (word == "square") return MarkerShape::Square;
+    if (word == "diamond") return MarkerShape::Diamond;
+    if (word == "triangle") return MarkerShape::Triangle;
+    throwResolveError("unsupported marker shape " + quoted(value), path);
+}

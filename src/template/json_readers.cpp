@@ -1,5 +1,7 @@
 #include "template/json_readers.h"
 
+#include "template/narrow_float.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,18 +13,8 @@ const JsonValue* lookup(const JsonValue& parent, const char* key) {
     return parent.IsObject() ? findMember(parent, key) : nullptr;
 }
 
-// The double narrowed as IEEE rounding does, spelled out because a cast of a
-// value beyond the float range is undefined in C++.
 float toFloat(const JsonValue& number) {
-    const double d = number.GetDouble();
-    const double magnitude = std::fabs(d);
-    if (!(magnitude > std::numeric_limits<float>::max())) {
-        return static_cast<float>(d);  // in range, or NaN
-    }
-    const double halfwayToInfinity = 0x1.ffffffp+127;
-    const float limit = magnitude < halfwayToInfinity ? std::numeric_limits<float>::max()
-                                                      : std::numeric_limits<float>::infinity();
-    return std::copysign(limit, static_cast<float>(d > 0 ? 1 : -1));
+    return narrowToFloat(number.GetDouble());
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Histogram layers: binning before the axes exist (the value axis needs the
+// largest bin), then bars and mean / median lines once the axes are placed.
+
+#include "plot/axis_domain_types.h"
+#include "plot/bound_ir.h"
+#include "plot/resolved_plot.h"
+#include "template/plot_spec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct HistogramSeries {
+    std::int32_t colorIndex = -1;  // colour category, -1 without a colour mapping
+    std::vector<double> values;    // one per bin, after the value mode
+};
+
+struct HistogramPrecompute {
+    std::vector<double> edges;             // binCount + 1, ascending; all 0 for an empty column
+    std::vector<HistogramSeries> series;   // category order; empty for an empty column
+    double mean = 0;
+    double median = 0;
+    bool hasStats = false;  // the column had a value, so mean and median are valid
+    double maxValue = 0;    // largest series value, at least 0
+};
+
+HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
+                                        std::size_t panelIndex, std::size_t layerIndex);
+
+// xAxis and yAxis are the specs the layer's roles select (only invert is read).
+ResolvedLayer buildHistogramSeries(const LayerSpec& layer, std::size_t panelIndex, std::size_t layerIndex,
+                                   const BoundLayer& bound, const AxisDomain& xDomain,
+                                   const AxisDomain& yDomain, const RectF& dataRect, const AxisSpec& xAxis,
+                                   const AxisSpec& yAxis, const HistogramPrecompute& precompute);

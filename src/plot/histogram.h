@@ -17,7 +17,10 @@ struct HistogramSeries {
 };
 
 struct HistogramPrecompute {
-    std::vector<double> edges;             // binCount + 1, ascending; all 0 for an empty column
+    // binCount + 1, ascending; all 0 for an empty column. The first and the last
+    // edge are the bin range, widened around a constant column (5 gives [2.5, 7.5]),
+    // which the data axis spans in place of the column's own range.
+    std::vector<double> edges;
     std::vector<HistogramSeries> series;   // category order; empty for an empty column
     double mean = 0;
     double median = 0;

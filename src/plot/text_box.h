@@ -23,7 +23,8 @@ struct ResolvedTitle {
     float height = 0;                  // the band the title takes; 0 when hidden
 };
 
-// path names the spec ("figure.title"); ".box.width" / ".box.height" are added in messages.
+// Lays the text out and sizes its box by orientation and size modes. path names
+// the spec ("figure.title"); ".box.width" / ".box.height" are added in messages.
 MeasuredTextBox measureTextBox(const TextSpec& spec, const Kestrin::ITextEngine* engine, const std::string& path);
 
 // area: the figure's content rectangle inside its padding.
@@ -31,3 +32,7 @@ ResolvedTitle resolveFigureTitle(const FigureSpec& figure, const RectF& area, co
 
 ResolvedTitle resolvePanelTitle(const PanelSpec& panel, const RectF& area, std::size_t panelIndex,
                                 const Kestrin::ITextEngine* engine);
+
+// The command of a measured text placed at box: text and font from the spec; the
+// font style, then path + ".color", ".hAlign" and ".vAlign" are parsed in this order.
+TextCommand makeTextCommand(const TextSpec& spec, const std::string& path, const RectF& box);

@@ -33,8 +33,8 @@ const char* fieldTypeWord(DatasetFieldType type) {
 std::optional<std::uint32_t> findFieldIndex(const DatasetSpec& dataset, const FieldIndexMap& fieldIndices,
                                             const std::string& fieldName, const std::string& path) {
     if (!dataset.schema.contains(fieldName)) {
-        throwBindError("field " + ::quoted(fieldName) + " at " + ::quoted(path) + " is not declared in dataset schema " +
-                       ::quoted(dataset.name));
+        throwBindError("field " + ::quoted(fieldName) + " at " + ::quoted(path) +
+                       " is not declared in dataset schema " + ::quoted(dataset.name));
     }
     const auto found = fieldIndices.find(fieldName);
     if (found == fieldIndices.end()) return std::nullopt;

@@ -177,7 +177,8 @@ TEST(MeasureTextBox, FailuresNameTheBoxSide) {
          "resolvePlotIR: text box size must be non-negative at 'panels[0].xAxis.title.box.height'"},
         {"fixed height without a value", [](TextSpec& s) { s.heightMode = TextBoxSizeMode::Fixed; },
          "resolvePlotIR: fixed text box size requires an explicit value at 'panels[0].xAxis.title.box.height'"},
-        {"font style", [](TextSpec& s) { s.fontStyle = "slanted"; }, "parseFontStyle: unsupported font style 'slanted'"},
+        {"font style", [](TextSpec& s) { s.fontStyle = "slanted"; },
+         "parseFontStyle: unsupported font style 'slanted'"},
     };
     for (const Case& c : cases) {
         TextSpec spec = textOf("Revenue");

@@ -21,7 +21,7 @@ constexpr std::size_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 }
 
 std::string columnName(const std::string& dataset, const std::string& field) {
-    return ::quoted(dataset + "." + field);
+    return quoted(dataset + "." + field);
 }
 
 // Schema types and data kinds share their codes, and so their words.
@@ -33,8 +33,8 @@ const char* fieldTypeWord(DatasetFieldType type) {
 std::optional<std::uint32_t> findFieldIndex(const DatasetSpec& dataset, const FieldIndexMap& fieldIndices,
                                             const std::string& fieldName, const std::string& path) {
     if (!dataset.schema.contains(fieldName)) {
-        throwBindError("field " + ::quoted(fieldName) + " at " + ::quoted(path) +
-                       " is not declared in dataset schema " + ::quoted(dataset.name));
+        throwBindError("field " + quoted(fieldName) + " at " + quoted(path) +
+                       " is not declared in dataset schema " + quoted(dataset.name));
     }
     const auto found = fieldIndices.find(fieldName);
     if (found == fieldIndices.end()) return std::nullopt;
@@ -73,17 +73,17 @@ BoundDataset bindDataset(const DatasetSpec& dataset, const DataViewMap& views, F
                            fieldTypeWord(fieldType) + "', provided='" + dataKindWord(view.kind) + "')");
         }
         if (!bound.fields.empty() && view.count != count) {
-            throwBindError("inconsistent vector lengths in dataset " + ::quoted(dataset.name));
+            throwBindError("inconsistent vector lengths in dataset " + quoted(dataset.name));
         }
         if (bound.fields.size() >= kUint32Max) {
-            throwBindError("too many bound fields in dataset " + ::quoted(dataset.name));
+            throwBindError("too many bound fields in dataset " + quoted(dataset.name));
         }
         fieldIndices.emplace(fieldName, static_cast<std::uint32_t>(bound.fields.size()));
         bound.fields.push_back(view);
         count = view.count;
     }
     if (!bound.fields.empty() && count > kUint32Max) {
-        throwBindError("dataset " + ::quoted(dataset.name) + " row count exceeds uint32");
+        throwBindError("dataset " + quoted(dataset.name) + " row count exceeds uint32");
     }
     bound.rowCount = static_cast<std::uint32_t>(count);
     return bound;
@@ -122,7 +122,7 @@ bool bindLayerFields(const LayerSpec& layer, const DatasetSpec& dataset, const F
         return true;
     }
     // Compilation refuses other types; a hand-built PlotSpec still meets this.
-    throwBindError("unsupported layer type " + ::quoted(layer.type) + " at " + ::quoted(path + ".type"));
+    throwBindError("unsupported layer type " + quoted(layer.type) + " at " + quoted(path + ".type"));
 }
 
 void bindPanelLayers(const PlotSpec& spec, const DatasetIndex& index, const BoundIR& result, std::size_t p,
@@ -133,7 +133,7 @@ void bindPanelLayers(const PlotSpec& spec, const DatasetIndex& index, const Boun
         if (!layer.visible || layer.dataset.empty()) continue;
         const auto found = index.byName.find(layer.dataset);
         if (found == index.byName.end()) {
-            throwBindError("unknown dataset " + ::quoted(layer.dataset) + " used at " + layerPath(p, l));
+            throwBindError("unknown dataset " + quoted(layer.dataset) + " used at " + layerPath(p, l));
         }
         const std::uint32_t d = found->second;
         if (result.datasets[d].rowCount == 0) continue;
@@ -162,7 +162,7 @@ BoundIR buildBoundIR(const PlotSpec& spec, const DataViewMap& views) {
         const DatasetSpec& dataset = spec.datasets[i];
         if (dataset.name.empty()) throwBindError("datasets[" + std::to_string(i) + "].name must not be empty");
         if (!index.byName.emplace(dataset.name, static_cast<std::uint32_t>(i)).second) {
-            throwBindError("duplicate dataset name " + ::quoted(dataset.name));
+            throwBindError("duplicate dataset name " + quoted(dataset.name));
         }
         FieldIndexMap fieldIndices;
         result.datasets.push_back(bindDataset(dataset, views, fieldIndices));

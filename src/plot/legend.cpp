@@ -21,11 +21,11 @@ std::string elementPath(const std::string& legend, std::size_t element) {
 
 LegendEntry layoutEntry(const LegendElementSpec& element, const std::string& path,
                         const Kestrin::ITextEngine* engine) {
-    if (element.iconSize < 0) throwResolveFailure(::quoted(path + ".iconSize") + " must be non-negative");
-    if (element.labelGap < 0) throwResolveFailure(::quoted(path + ".labelGap") + " must be non-negative");
+    if (element.iconSize < 0) throwResolveFailure(quoted(path + ".iconSize") + " must be non-negative");
+    if (element.labelGap < 0) throwResolveFailure(quoted(path + ".labelGap") + " must be non-negative");
     const float iconW = element.iconBox.width.value_or(element.iconSize);
     const float iconH = element.iconBox.height.value_or(element.iconSize);
-    if (iconW < 0 || iconH < 0) throwResolveFailure(::quoted(path + ".iconBox") + " width/height must be non-negative");
+    if (iconW < 0 || iconH < 0) throwResolveFailure(quoted(path + ".iconBox") + " width/height must be non-negative");
 
     LegendEntry entry;
     const Color color = parseColor(element.iconColor, path + ".iconColor");

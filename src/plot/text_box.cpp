@@ -59,7 +59,7 @@ ResolvedTitle resolveTitle(const TextSpec& spec, const RectF& area, FigureTitleP
 
 MeasuredTextBox measureTextBox(const TextSpec& spec, const Kestrin::ITextEngine* engine, const std::string& path) {
     if (engine == nullptr) {
-        throwResolveFailure(::quoted(path) + " requires text measurement but no text engine is set");
+        throwResolveFailure(quoted(path) + " requires text measurement but no text engine is set");
     }
     const bool vertical = isVertical(spec.orientation);
     Kestrin::LayoutOptions options;

@@ -8,3 +8,12 @@
 // carried as a C string. Other bytes pass unchanged; turning bytes that are not
 // UTF-8 into Python text is the binding's job.
 std::string quoted(std::string_view text);
+
+// An exact match for std::string arguments, so that argument-dependent lookup
+// never prefers std::quoted where <iomanip> happens to be visible.
+inline std::string quoted(const std::string& text) {
+    return quoted(std::string_view(text));
+}
+inline std::string quoted(const char* text) {
+    return quoted(std::string_view(text));
+}

@@ -50,6 +50,7 @@ bool numericRange(const DataView& view, double& min, double& max, const std::str
 
 std::vector<double> numericValues(const DataView& view, const std::string& path) {
     if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
+    if (view.count != 0 && view.data == nullptr) throwResolveError("null numeric data buffer", path);
     std::vector<double> out;
     const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
         out.resize(values.size());

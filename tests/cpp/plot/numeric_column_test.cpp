@@ -91,6 +91,7 @@ TEST(NumericColumn, RefusalsNameThePath) {
                                           "', got non-numeric type");
     EXPECT_EQ(valuesError(stringView), "resolvePlotIR: expected numeric field at '" + kPath + "'");
     EXPECT_EQ(rangeError(nullView), "resolvePlotIR: null numeric data buffer at '" + kPath + "'");
+    EXPECT_EQ(valuesError(nullView), "resolvePlotIR: null numeric data buffer at '" + kPath + "'");
     EXPECT_EQ(rangeError(boolView), "resolvePlotIR: unsupported numeric element type at '" + kPath + "'");
     EXPECT_EQ(valuesError(boolView), "resolvePlotIR: unsupported numeric field type at '" + kPath + "'");
 }

@@ -2,28 +2,7 @@
 
 #include "plot/resolve_error.h"
 
-#include <cmath>
-#include <cstddef>
-#include <limits>
-#include <type_traits>
-
-namespace {
-
-// Floating values must be finite as doubles: a long double beyond the double
-// range is refused before it is narrowed.
-template <typename T>
-double toCheckedDouble(T value, const std::string& path) {
-    if constexpr (std::is_same_v<T, long double>) {
-        if (!(std::fabs(value) <= static_cast<long double>(std::numeric_limits<double>::max()))) {
-            throwResolveError("non-finite numeric value", path);
-        }
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) throwResolveError("non-finite numeric value", path);
-    }
-    return static_cast<double>(value);
-}
-
-}  // namespace
+using numeric_detail::toCheckedDouble;
 
 bool numericRange(const DataView& view, double& min, double& max, const std::string& path) {
     if (view.kind != DataKind::Number) {
@@ -49,13 +28,10 @@ bool numericRange(const DataView& view, double& min, double& max, const std::str
 }
 
 std::vector<double> numericValues(const DataView& view, const std::string& path) {
-    if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
-    if (view.count != 0 && view.data == nullptr) throwResolveError("null numeric data buffer", path);
     std::vector<double> out;
-    const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
-        out.resize(values.size());
-        for (std::size_t i = 0; i < values.size(); ++i) out[i] = toCheckedDouble(values[i], path);
+    forEachNumericValue(view, path, [&](std::size_t row, double value) {
+        if (row == 0) out.resize(view.count);  // only once the column has passed its checks
+        out[row] = value;
     });
-    if (!matched) throwResolveError("unsupported numeric field type", path);
     return out;
 }

@@ -3,9 +3,14 @@
 // type is matched once per column; the loops over rows are plain typed loops.
 
 #include "plot/data_view.h"
+#include "plot/resolve_error.h"
 
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -27,6 +32,37 @@ bool visitNumericElements(const DataView& view, Visit&& visit) {
            tryType.template operator()<unsigned int>() || tryType.template operator()<long>() ||
            tryType.template operator()<unsigned long>() || tryType.template operator()<char>() ||
            tryType.template operator()<long long>() || tryType.template operator()<unsigned long long>();
+}
+
+namespace numeric_detail {
+
+// Floating values must be finite as doubles: a long double beyond the double
+// range is refused before it is narrowed.
+template <typename T>
+double toCheckedDouble(T value, const std::string& path) {
+    if constexpr (std::is_same_v<T, long double>) {
+        if (!(std::fabs(value) <= static_cast<long double>(std::numeric_limits<double>::max()))) {
+            throwResolveError("non-finite numeric value", path);
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) throwResolveError("non-finite numeric value", path);
+    }
+    return static_cast<double>(value);
+}
+
+}  // namespace numeric_detail
+
+// Calls each(row, value) for every value in row order, as a double, with one
+// type dispatch per column; fails as numericValues does. For the hot loops that
+// need no copy of the column.
+template <typename Each>
+void forEachNumericValue(const DataView& view, const std::string& path, Each&& each) {
+    if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
+    if (view.count != 0 && view.data == nullptr) throwResolveError("null numeric data buffer", path);
+    const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
+        for (std::size_t i = 0; i < values.size(); ++i) each(i, numeric_detail::toCheckedDouble(values[i], path));
+    });
+    if (!matched) throwResolveError("unsupported numeric field type", path);
 }
 
 // True with min and max set for a non-empty column; false, leaving them, for an

@@ -1,0 +1,388 @@
+#include "plot/category_mapping.h"
+
+#include "plot/numeric_column.h"
+#include "plot/resolve_error.h"
+#include "plot/value_parsers.h"
+#include "template/narrow_float.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+
+namespace {
+
+std::string categoryPath(const std::string& path, std::size_t index) {
+    return path + ".categories[" + std::to_string(index) + "]";
+}
+
+std::string indexedValuePath(const std::string& path, std::size_t index) {
+    return path + ".values[" + std::to_string(index) + "]";
+}
+
+// ---- numeric categories ----------------------------------------------------
+
+// Whether the number written in text (no sign, hexadecimal digits after "0x"
+// when hex) is at least about one in magnitude. Only asked of texts that
+// from_chars found out of range, which lie far from one, so the order of
+// magnitude of the first significant digit decides.
+bool magnitudeAtLeastOne(std::string_view text, bool hex) {
+    const char exponentMark = hex ? 'p' : 'e';
+    const std::size_t mark = text.find(exponentMark);
+    const std::string_view mantissa = text.substr(0, mark);
+    // Exponents saturate far beyond any double so that no arithmetic overflows.
+    constexpr long long saturation = 1'000'000'000;
+    long long exponent = 0;
+    if (mark != std::string_view::npos) {
+        std::string_view digits = text.substr(mark + 1);
+        bool negative = false;
+        if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+            negative = digits[0] == '-';
+            digits.remove_prefix(1);
+        }
+        for (const char c : digits) exponent = std::min(saturation, exponent * 10 + (c - '0'));
+        if (negative) exponent = -exponent;
+    }
+    // Position of the first non-zero digit in digit places: 0 for the units place.
+    long long place = 0;
+    const std::size_t point = mantissa.find('.');
+    const std::size_t integerDigits = point == std::string_view::npos ? mantissa.size() : point;
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (i == point || mantissa[i] == '0') continue;
+        place = i < integerDigits ? static_cast<long long>(integerDigits - i - 1)
+                                  : -static_cast<long long>(i - integerDigits);
+        break;
+    }
+    place = std::clamp(place, -saturation, saturation);
+    // A hexadecimal digit place is four binary places; the exponent is binary.
+    const long long order = hex ? place * 4 + exponent : place + exponent;
+    return order >= 0;
+}
+
+// The finite double a whole text spells, accepted exactly as strtod in the C
+// locale accepts it (sign, decimal or "0x" hexadecimal, an exponent; infinities
+// and NaN refused as not finite), but independent of the process locale. text
+// is already trimmed and lower-cased.
+std::optional<double> parseFiniteNumber(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const bool hex = text.size() >= 2 && text[0] == '0' && text[1] == 'x';
+    if (hex) text.remove_prefix(2);
+    // The one sign has been read: from_chars must not read another.
+    if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] =
+        std::from_chars(text.data(), end, value, hex ? std::chars_format::hex : std::chars_format::general);
+    if (stop != end) return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // strtod gives an infinity for an overflow and a zero for an underflow.
+        if (magnitudeAtLeastOne(text, hex)) return std::nullopt;
+        value = 0;
+    } else if (error != std::errc{}) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) return std::nullopt;
+    return negative ? -value : value;
+}
+
+struct NumericCategory {
+    double low = 0;
+    double high = 0;
+    bool range = false;
+};
+
+// A single value, else "a-b" split at the first dash after the first character
+// whose two sides are both numbers; a leading minus sign never splits.
+std::optional<NumericCategory> parseNumericCategory(const std::string& category) {
+    const std::string text = trimLower(category);
+    if (!text.empty()) {
+        if (const auto value = parseFiniteNumber(text)) return NumericCategory{*value, *value, false};
+    }
+    if (text.size() < 3) return std::nullopt;
+    for (std::size_t dash = 1; dash + 1 < text.size(); ++dash) {
+        if (text[dash] != '-') continue;
+        const std::string before = trimLower(std::string_view(text).substr(0, dash));
+        const std::string after = trimLower(std::string_view(text).substr(dash + 1));
+        if (before.empty() || after.empty()) continue;
+        const auto a = parseFiniteNumber(before);
+        const auto b = parseFiniteNumber(after);
+        if (a && b) return NumericCategory{std::min(*a, *b), std::max(*a, *b), true};
+    }
+    return std::nullopt;
+}
+
+bool matchesNumeric(const NumericCategory& category, double value) {
+    if (category.range) return category.low <= value && value <= category.high;
+    const double magnitude = std::max(std::fabs(category.low), std::fabs(value));
+    const double tolerance = magnitude > 1 ? magnitude * 1e-9 : 1e-9;
+    return std::fabs(value - category.low) <= tolerance;
+}
+
+std::vector<std::uint32_t> numericIndices(const DataView& column, const std::vector<std::string>& categories,
+                                          const std::string& path) {
+    const std::vector<double> values = numericValues(column, path);
+    std::vector<NumericCategory> parsed;
+    parsed.reserve(categories.size());
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        const auto category = parseNumericCategory(categories[k]);
+        if (!category) {
+            throwResolveError("invalid numeric bin category " + quoted(categories[k]), categoryPath(path, k));
+        }
+        parsed.push_back(*category);
+    }
+    std::vector<std::uint32_t> indices(values.size());
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const auto match = std::find_if(parsed.begin(), parsed.end(),
+                                        [&](const NumericCategory& c) { return matchesNumeric(c, values[row]); });
+        if (match == parsed.end()) {
+            throwResolveError("value at row " + std::to_string(row) + " does not match any numeric bin category",
+                              path);
+        }
+        indices[row] = static_cast<std::uint32_t>(match - parsed.begin());
+    }
+    return indices;
+}
+
+// ---- string categories -----------------------------------------------------
+
+template <typename T>
+std::string_view elementText(const T& element) {
+    if constexpr (std::is_pointer_v<T>) {
+        return std::string_view(element, std::strlen(element));
+    } else {
+        return std::string_view(element);
+    }
+}
+
+template <typename T>
+std::vector<std::uint32_t> stringIndicesOf(std::span<const T> elements, const std::vector<std::string>& categories,
+                                           const std::string& path) {
+    if constexpr (std::is_pointer_v<T>) {
+        for (const T element : elements) {
+            if (element == nullptr) throwResolveError("null C-string encountered", path);
+        }
+    }
+    // The first category of each text wins, as a scan from the front would find.
+    std::unordered_map<std::string_view, std::uint32_t> firstIndex;
+    firstIndex.reserve(categories.size());
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        firstIndex.emplace(categories[k], static_cast<std::uint32_t>(k));
+    }
+    std::vector<std::uint32_t> indices(elements.size());
+    for (std::size_t row = 0; row < elements.size(); ++row) {
+        const std::string_view text = elementText(elements[row]);
+        const auto found = firstIndex.find(text);
+        if (found == firstIndex.end()) {
+            throwResolveError("value " + quoted(text) + " at row " + std::to_string(row) +
+                                  " does not match any string bin category",
+                              path);
+        }
+        indices[row] = found->second;
+    }
+    return indices;
+}
+
+std::vector<std::uint32_t> stringIndices(const DataView& column, const std::vector<std::string>& categories,
+                                         const std::string& path) {
+    const std::type_info& type = *column.type;
+    if (type == typeid(std::string)) return stringIndicesOf(column.as<std::string>(), categories, path);
+    if (type == typeid(std::string_view)) return stringIndicesOf(column.as<std::string_view>(), categories, path);
+    if (type == typeid(const char*)) return stringIndicesOf(column.as<const char*>(), categories, path);
+    if (type == typeid(char*)) return stringIndicesOf(column.as<char*>(), categories, path);
+    throwResolveError("unsupported string field type", path);
+}
+
+// ---- boolean categories ----------------------------------------------------
+
+std::vector<std::uint32_t> booleanIndices(const DataView& column, const std::vector<std::string>& categories,
+                                          const std::string& path) {
+    if (*column.type != typeid(bool)) throwResolveError("unsupported boolean field type", path);
+    const std::span<const bool> elements = column.as<bool>();
+    std::optional<std::uint32_t> firstTrue;
+    std::optional<std::uint32_t> firstFalse;
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        const std::string word = trimLower(categories[k]);
+        std::optional<std::uint32_t>* slot = nullptr;
+        if (word == "true" || word == "1") {
+            slot = &firstTrue;
+        } else if (word == "false" || word == "0") {
+            slot = &firstFalse;
+        } else {
+            throwResolveError("invalid boolean bin category " + quoted(categories[k]), categoryPath(path, k));
+        }
+        if (!*slot) *slot = static_cast<std::uint32_t>(k);
+    }
+    std::vector<std::uint32_t> indices(elements.size());
+    for (std::size_t row = 0; row < elements.size(); ++row) {
+        const std::optional<std::uint32_t>& match = elements[row] ? firstTrue : firstFalse;
+        if (!match) {
+            throwResolveError("boolean value at row " + std::to_string(row) +
+                                  " does not match any boolean bin category",
+                              path);
+        }
+        indices[row] = *match;
+    }
+    return indices;
+}
+
+// ---- contiguous mappings ---------------------------------------------------
+
+// The column's values with their range, for a contiguous mapping of what
+// ("color" or "size"); fails unless the column is numeric and holds exactly
+// rowCount values, at least one.
+struct ContiguousInput {
+    std::vector<double> values;
+    double min = 0;
+    double max = 0;
+    bool constant = false;
+};
+
+ContiguousInput contiguousInput(const DataView& view, const std::string& layerPath, const std::string& what,
+                                std::size_t rowCount) {
+    const std::string fieldPath = layerPath + ".mapping." + what + ".field";
+    if (view.kind != DataKind::Number) {
+        throwResolveError("contiguous " + what + " mapping requires numeric data", fieldPath);
+    }
+    ContiguousInput input{numericValues(view, fieldPath)};
+    if (input.values.size() != rowCount) {
+        throwResolveError("contiguous " + what + " field size mismatch", layerPath);
+    }
+    if (input.values.empty()) throwResolveError("empty " + what + " field for contiguous mapping", layerPath);
+    const auto [lo, hi] = std::minmax_element(input.values.begin(), input.values.end());
+    input.min = *lo;
+    input.max = *hi;
+    input.constant = input.max - input.min == 0;
+    return input;
+}
+
+// (v - min) / (max - min); a span beyond the double range is measured at half
+// scale, which is exact, rather than giving infinities.
+double rangeFraction(double value, double min, double max) {
+    const double span = max - min;
+    if (std::isfinite(span)) return (value - min) / span;
+    return (value / 2 - min / 2) / (max / 2 - min / 2);
+}
+
+std::uint8_t interpolateChannel(std::uint8_t lo, std::uint8_t hi, double t) {
+    const double c = static_cast<double>(lo) + (static_cast<double>(hi) - static_cast<double>(lo)) * t;
+    return static_cast<std::uint8_t>(std::clamp(std::lround(c), 0L, 255L));
+}
+
+// An empty type or "bins" selects bins, "contiguous" contiguous, after trimming and lowering.
+MappingMode mappingMode(const std::string& type, const std::string& what, const std::string& mappingPath) {
+    const std::string t = trimLower(type);
+    if (t.empty() || t == "bins") return MappingMode::Bins;
+    if (t == "contiguous") return MappingMode::Contiguous;
+    throwResolveError("unsupported scatter " + what + " mapping type " + quoted(type), mappingPath + ".type");
+}
+
+const DataView& mappedField(const BoundDataset& dataset, std::uint32_t field, const std::string& layerPath,
+                            const std::string& what) {
+    if (field >= dataset.fields.size()) {
+        throwResolveError("scatter " + what + " field index out of range", layerPath);
+    }
+    return dataset.fields[field];
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> binCategoryIndices(const DataView& column, const std::vector<std::string>& categories,
+                                              const std::string& path) {
+    if (categories.empty()) throwResolveError("bin mapping categories cannot be empty", path);
+    switch (column.kind) {
+        case DataKind::String:
+            return stringIndices(column, categories, path);
+        case DataKind::Boolean:
+            return booleanIndices(column, categories, path);
+        case DataKind::Number:
+            return numericIndices(column, categories, path);
+        case DataKind::Unknown:
+            break;
+    }
+    throwResolveError("unsupported data category for bin mapping", path);
+}
+
+// Every category of a bins mapping needs a value; values beyond them are unused.
+static std::vector<std::uint32_t> binIndices(const DataView& view, const std::vector<std::string>& categories,
+                                             std::size_t valueCount, const std::string& what,
+                                             const std::string& mappingPath) {
+    if (valueCount < categories.size()) throwResolveError(what + " bins categories exceed values", mappingPath);
+    return binCategoryIndices(view, categories, mappingPath);
+}
+
+ScatterColorMapping mapScatterColor(const std::string& layerPath, const LayerSpec& layer,
+                                    const BoundDataset& dataset, std::uint32_t field, std::size_t rowCount) {
+    const DataView& view = mappedField(dataset, field, layerPath, "color");
+    const ColorMappingSpec& spec = layer.scatterMapping.colorMapping;
+    const std::string mappingPath = layerPath + ".mapping.color.colorMapping-scatter";
+    ScatterColorMapping result;
+    result.mode = mappingMode(spec.type, "color", mappingPath);
+    if (result.mode == MappingMode::Contiguous) {
+        const ContiguousInput input = contiguousInput(view, layerPath, "color", rowCount);
+        const Color lo = parseColor(spec.minValue, mappingPath + ".minValue");
+        const Color hi = parseColor(spec.maxValue, mappingPath + ".maxValue");
+        result.colors.reserve(input.values.size());
+        for (const double v : input.values) {
+            // The fraction lies in [0, 1] for every value of the column; the
+            // clamp keeps the channels in range whatever rounding does.
+            const double t = input.constant ? 0 : std::clamp(rangeFraction(v, input.min, input.max), 0.0, 1.0);
+            result.colors.push_back(Color{interpolateChannel(lo.r, hi.r, t), interpolateChannel(lo.g, hi.g, t),
+                                          interpolateChannel(lo.b, hi.b, t), interpolateChannel(lo.a, hi.a, t)});
+        }
+        return result;
+    }
+    result.indices = binIndices(view, spec.categories, spec.values.size(), "color", mappingPath);
+    result.colors.reserve(spec.categories.size());
+    for (std::size_t k = 0; k < spec.categories.size(); ++k) {
+        result.colors.push_back(parseColor(spec.values[k], indexedValuePath(mappingPath, k)));
+    }
+    return result;
+}
+
+ScatterSizeMapping mapScatterSize(const std::string& layerPath, const LayerSpec& layer, const BoundDataset& dataset,
+                                  std::uint32_t field, std::size_t rowCount) {
+    const DataView& view = mappedField(dataset, field, layerPath, "size");
+    const SizeMappingSpec& spec = layer.scatterMapping.sizeMapping;
+    const std::string mappingPath = layerPath + ".mapping.size.sizeMapping-scatter";
+    ScatterSizeMapping result;
+    result.mode = mappingMode(spec.type, "size", mappingPath);
+    if (result.mode == MappingMode::Contiguous) {
+        const ContiguousInput input = contiguousInput(view, layerPath, "size", rowCount);
+        const double minSize = spec.minValue;
+        const double sizeSpan = static_cast<double>(spec.maxValue) - minSize;
+        result.sizes.reserve(input.values.size());
+        for (const double v : input.values) {
+            const double size = input.constant ? minSize : rangeFraction(v, input.min, input.max) * sizeSpan + minSize;
+            result.sizes.push_back(narrowToFloat(size));
+        }
+        return result;
+    }
+    result.indices = binIndices(view, spec.categories, spec.values.size(), "size", mappingPath);
+    result.sizes.assign(spec.values.begin(), spec.values.begin() + static_cast<std::ptrdiff_t>(spec.categories.size()));
+    return result;
+}
+
+ScatterLabelMapping mapScatterLabel(const std::string& layerPath, const LayerSpec& layer,
+                                    const BoundDataset& dataset, std::uint32_t field) {
+    const DataView& view = mappedField(dataset, field, layerPath, "label");
+    const LabelMappingSpec& spec = layer.scatterMapping.labelMapping;
+    const std::string mappingPath = layerPath + ".mapping.label.labelMapping-scatter";
+    ScatterLabelMapping result;
+    result.present = true;
+    result.indices = binIndices(view, spec.categories, spec.values.size(), "label", mappingPath);
+    result.shapes.reserve(spec.categories.size());
+    for (std::size_t k = 0; k < spec.categories.size(); ++k) {
+        result.shapes.push_back(parseMarkerShape(spec.values[k], indexedValuePath(mappingPath, k)));
+    }
+    return result;
+}

@@ -2,6 +2,7 @@
 
 #include "plot/plot_state.h"
 #include "python/data_ingestion.h"
+#include "python/exception_translation.h"
 #include "python/template_file.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
@@ -61,6 +62,18 @@ public:
         return *this;
     }
 
+    // A font that fails to register leaves no default engine at all, whatever
+    // was set before.
+    PyPlot& setDefaultFont(const std::string& fontPath) {
+        const std::filesystem::path path(fontPath);
+        defaultEngine_.reset();
+        state_.textEngine = nullptr;
+        Kestrin::StbTextEngine engine;
+        if (!fontPath.empty()) engine.registerFont("Default", path, 400, FontStyle::Normal);
+        state_.textEngine = &defaultEngine_.emplace(std::move(engine));
+        return *this;
+    }
+
     PyPlot& withData(const std::string& datasetField, const py::object& data) {
         ingestData(state_, columns_, datasetField, data);
         return *this;
@@ -89,6 +102,7 @@ private:
 PyPlot makePyPlot(const std::string& path) { return PyPlot(plot(std::filesystem::path(path))); }
 
 void bindModule(py::module_& m) {
+    registerExceptionTranslation();
     m.doc() = "Python bindings for Kestrin";
 
     py::class_<PyPlot> plotClass(m, "Plot");
@@ -96,6 +110,9 @@ void bindModule(py::module_& m) {
     plotClass.def("set", &PyPlot::set, py::arg("property"), py::arg("value"), editing);
     for (const char* name : {"set_json_raw", "setJsonRaw"}) {
         plotClass.def(name, &PyPlot::setJsonRaw, py::arg("property"), py::arg("json"), editing);
+    }
+    for (const char* name : {"set_default_font", "setDefaultFont"}) {
+        plotClass.def(name, &PyPlot::setDefaultFont, py::arg("font_path"), editing);
     }
     for (const char* name : {"with_data", "withData"}) {
         plotClass.def(name, &PyPlot::withData, py::arg("dataset_field"), py::arg("data"), editing);

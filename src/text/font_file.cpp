@@ -1,5 +1,6 @@
 #include "text/font_file.h"
 
+#include "template/message_quote.h"
 #include "text/font_checks.h"
 #include "text/stb_fault.h"
 
@@ -14,7 +15,7 @@ namespace Kestrin {
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& fontFile) {
-    throw std::runtime_error(std::string("StbTextEngine::registerFont: ") + what + " '" + fontFile.string() + "'");
+    throw std::runtime_error(std::string("StbTextEngine::registerFont: ") + what + " " + quoted(fontFile.string()));
 }
 
 std::vector<std::uint8_t> readFontBytes(const std::filesystem::path& fontFile) {

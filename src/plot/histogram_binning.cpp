@@ -1,0 +1,186 @@
+#include "plot/histogram.h"
+
+#include "plot/category_mapping.h"
+#include "plot/layer_path.h"
+#include "plot/numeric_column.h"
+#include "plot/resolve_error.h"
+#include "plot/value_parsers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A template's binCount is any 32-bit number, and edges, series and bars are
+// sized from it: these caps keep a template from outgrowing memory.
+constexpr std::uint64_t kMaxBinCount = 1000000;
+constexpr std::uint64_t kMaxBinCells = 10000000;  // bins times colour series
+
+// The row-order double sum and the extremes, in one pass.
+struct ColumnSummary {
+    double sum = 0;
+    double min = 0;
+    double max = 0;
+};
+
+ColumnSummary summarize(const std::vector<double>& values) {
+    ColumnSummary s{0, values[0], values[0]};
+    for (const double v : values) {
+        s.sum += v;
+        s.min = std::min(s.min, v);
+        s.max = std::max(s.max, v);
+    }
+    return s;
+}
+
+// A double sum that overflowed is redone in long double; only then, so that
+// ordinary means keep the row-order double rounding.
+double meanOf(const std::vector<double>& values, double sum) {
+    if (std::isfinite(sum)) return sum / static_cast<double>(values.size());
+    long double wide = 0;
+    for (const double v : values) wide += v;
+    return static_cast<double>(wide / static_cast<long double>(values.size()));
+}
+
+// The value sorting would give, found by partial ordering; reorders values.
+double medianOf(std::vector<double>& values) {
+    const std::size_t n = values.size();
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    const double upper = *middle;
+    if (n % 2 == 1) return upper;
+    const double lower = *std::max_element(values.begin(), middle);
+    const double sum = lower + upper;
+    // Two halves near the double range overflow as a sum but not halved first.
+    return std::isfinite(sum) ? sum * 0.5 : lower * 0.5 + upper * 0.5;
+}
+
+// The largest value lands in the last bin. Strictly inside (lo, hi) the
+// quotient lies in [0, 1], so the conversion to an integer is always defined.
+std::size_t binOf(double v, double lo, double hi, double width, std::size_t binCount) {
+    if (v <= lo) return 0;
+    if (v >= hi) return binCount - 1;
+    const auto k = static_cast<std::size_t>((v - lo) / width * static_cast<double>(binCount));
+    return k < binCount ? k : binCount - 1;
+}
+
+void applyValueMode(HistogramValueMode mode, const std::vector<double>& edges, double n,
+                    std::vector<double>& values, const std::string& path) {
+    if (mode == HistogramValueMode::Count) return;
+    double running = 0;
+    for (std::size_t b = 0; b < values.size(); ++b) {
+        switch (mode) {
+            case HistogramValueMode::Count:
+                break;
+            case HistogramValueMode::Normalized:
+                values[b] /= n;
+                break;
+            case HistogramValueMode::Density: {
+                const double w = edges[b + 1] - edges[b];
+                if (w <= 0) throwResolveError("histogram density requires positive bin widths", path);
+                values[b] /= w * n;
+                break;
+            }
+            case HistogramValueMode::CumulativeCount:
+                running += values[b];
+                values[b] = running;
+                break;
+            case HistogramValueMode::CumulativeNormalized:
+                running += values[b] / n;
+                values[b] = running;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
+                                        std::size_t panelIndex, std::size_t layerIndex) {
+    const std::string path = layerPath(panelIndex, layerIndex);
+    if (bound.datasetIndex >= ir.datasets.size()) {
+        throwResolveError("histogram dataset index out of range", path);
+    }
+    const BoundDataset& dataset = ir.datasets[bound.datasetIndex];
+    if (bound.xField >= dataset.fields.size()) throwResolveError("histogram data field index out of range", path);
+    const DataView& column = dataset.fields[bound.xField];
+    const std::string fieldPath = path + ".mapping.data.field";
+    if (column.kind != DataKind::Number) throwResolveError("histogram data field must be numeric", fieldPath);
+
+    const HistogramConfigSpec& config = layer.histogramConfig;
+    const ColorMappingSpec& colorMapping = layer.histogramMapping.colorMapping;
+    const std::string binCountPath = path + ".config.binCount";
+    const std::uint64_t binCount = config.binCount;
+    if (binCount == 0) throwResolveError("histogram binCount must be > 0", binCountPath);
+    if (binCount > kMaxBinCount) throwResolveError("histogram binCount must be <= 1000000", binCountPath);
+    const std::uint64_t seriesCount = bound.colorField ? colorMapping.categories.size() : 1;
+    if (seriesCount > kMaxBinCells / binCount) {
+        throwResolveError("histogram binCount times color series must be <= 10000000", binCountPath);
+    }
+    const std::size_t bins = static_cast<std::size_t>(binCount);
+
+    std::vector<double> values = numericValues(column, fieldPath);
+    HistogramPrecompute result;
+    result.edges.assign(bins + 1, 0.0);
+    if (values.empty()) return result;
+    const double n = static_cast<double>(values.size());
+    const ColumnSummary summary = summarize(values);
+    result.mean = meanOf(values, summary.sum);
+    result.hasStats = true;
+
+    double lo = summary.min;
+    double hi = summary.max;
+    if (lo == hi) {
+        const double pad = std::fabs(lo) < 1 ? 0.5 : 0.5 * std::fabs(lo);
+        lo -= pad;
+        hi += pad;
+    }
+    const double width = hi - lo;
+    if (!std::isfinite(width)) throwResolveError("histogram value range must be finite", fieldPath);
+    for (std::size_t j = 0; j <= bins; ++j) {
+        result.edges[j] = static_cast<double>(j) / static_cast<double>(bins) * width + lo;
+    }
+
+    std::vector<std::uint32_t> rowSeries;
+    if (bound.colorField) {
+        if (*bound.colorField >= dataset.fields.size()) {
+            throwResolveError("histogram color field index out of range", path);
+        }
+        const std::string mappingPath = path + ".mapping.color.colorMapping-histogram";
+        const std::string type = trimLower(colorMapping.type);
+        if (!type.empty() && type != "bins") {
+            throwResolveError("histogram color mapping type must be 'bins'", mappingPath + ".type");
+        }
+        if (colorMapping.values.size() < colorMapping.categories.size()) {
+            throwResolveError("histogram color bins categories exceed values", mappingPath);
+        }
+        rowSeries = binCategoryIndices(dataset.fields[*bound.colorField], colorMapping.categories, mappingPath);
+        if (rowSeries.size() != values.size()) throwResolveError("histogram color field size mismatch", path);
+        result.series.resize(colorMapping.categories.size());
+        for (std::size_t k = 0; k < result.series.size(); ++k) {
+            result.series[k].colorIndex = static_cast<std::int32_t>(k);
+        }
+    } else {
+        result.series.resize(1);
+    }
+    for (HistogramSeries& s : result.series) s.values.assign(bins, 0.0);
+
+    if (bound.colorField) {
+        for (std::size_t r = 0; r < values.size(); ++r) {
+            result.series[rowSeries[r]].values[binOf(values[r], lo, hi, width, bins)] += 1;
+        }
+    } else {
+        std::vector<double>& counts = result.series[0].values;
+        for (const double v : values) counts[binOf(v, lo, hi, width, bins)] += 1;
+    }
+    result.median = medianOf(values);  // after counting: it reorders the values
+
+    for (HistogramSeries& s : result.series) {
+        applyValueMode(config.valueMode, result.edges, n, s.values, path);
+        for (const double v : s.values) result.maxValue = std::max(result.maxValue, v);
+    }
+    return result;
+}

@@ -24,7 +24,10 @@ if [ ! -x .venv/bin/python ]; then
   [ -n "$py" ] || py=$(command -v python3.12 || true)
   if [ -z "$py" ]; then echo "bootstrap: no Python 3.12 found" >&2; exit 1; fi
   "$py" -m venv .venv
+  .venv/bin/python -m pip install -q --upgrade pip
 fi
 
-.venv/bin/python -m pip install -q --upgrade pip
-.venv/bin/python -m pip install -q -r requirements-dev.txt
+# Offline when .venv already holds what requirements-dev.txt asks for.
+if ! .venv/bin/python scripts/requirements_met.py requirements-dev.txt; then
+  .venv/bin/python -m pip install -q -r requirements-dev.txt
+fi

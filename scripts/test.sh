@@ -13,7 +13,7 @@ for variant in plain asan; do
   dir="build/tests-$variant"
   sanitize=OFF; [ "$variant" = asan ] && sanitize=ON
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_SANITIZE=$sanitize >/dev/null
+    -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_SANITIZE=$sanitize -DKESTRIN_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== C++ tests ($variant)"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,16 +1,15 @@
 #include "plot/resolve_error.h"
 
-#include <stdexcept>
-#include <string>
+#include "template/stage_error.h"
+
+namespace {
+
+constexpr std::string_view kStage = "resolvePlotIR";
+
+}  // namespace
 
 void throwResolveError(std::string_view complaint, std::string_view path) {
-    std::string message = "resolvePlotIR: ";
-    message += complaint;
-    message += " at ";
-    message += quoted(path);
-    throw std::runtime_error(message);
+    throwStageErrorAt(kStage, complaint, path);
 }
 
-void throwResolveFailure(std::string_view message) {
-    throw std::runtime_error("resolvePlotIR: " + std::string(message));
-}
+void throwResolveFailure(std::string_view message) { throwStageFailure(kStage, message); }

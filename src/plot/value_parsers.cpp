@@ -1,16 +1,11 @@
 #include "plot/value_parsers.h"
 
 #include "plot/resolve_error.h"
-#include "template/enum_parsers.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -20,14 +15,6 @@ int hexDigitValue(char c) {
 }
 
 }  // namespace
-
-std::string trimLower(std::string_view value) {
-    std::size_t begin = 0;
-    std::size_t end = value.size();
-    while (begin < end && isCSpace(value[begin])) ++begin;
-    while (end > begin && isCSpace(value[end - 1])) --end;
-    return asciiLower(value.substr(begin, end - begin));
-}
 
 Color parseColor(std::string_view value, const std::string& path) {
     if (value.empty()) throwResolveFailure(quoted(path) + " color must not be empty");

@@ -3,12 +3,10 @@
 // parses them where it needs them, naming the property path on failure.
 
 #include "plot/draw_commands.h"
+#include "template/ascii_text.h"  // trimLower, with which the word parsers start
 
 #include <string>
 #include <string_view>
-
-// Surrounding C white space removed, ASCII letters lowered.
-std::string trimLower(std::string_view value);
 
 // "#RRGGBB" or "#RRGGBBAA" (alpha 255 when absent); nothing trimmed, no names.
 Color parseColor(std::string_view value, const std::string& path);

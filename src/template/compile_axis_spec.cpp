@@ -1,5 +1,6 @@
 // Axis objects: xAxis, yAxis, xSecondary and ySecondary of a panel.
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
 

@@ -1,5 +1,6 @@
 // The "figure" object: size, background, padding, title and the legends.
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
 

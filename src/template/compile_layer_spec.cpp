@@ -1,6 +1,7 @@
 // Layer objects: the common keys, then the parameter group of the layer's type.
 // The other type's group keeps its defaults; its keys are never looked at.
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
 
@@ -13,10 +14,10 @@ void readZIndex(const JsonValue& object, std::int32_t& target, const std::string
     const JsonValue* value = findMember(object, "zIndex");
     if (value == nullptr) return;
     const std::string location = joinPath(path, "zIndex");
-    if (!value->IsInt64()) throwCompileError(location, "' must be an integer");
+    if (!value->IsInt64()) throwCompileError(location, "must be an integer");
     const std::int64_t z = value->GetInt64();
     if (z < std::numeric_limits<std::int32_t>::min() || z > std::numeric_limits<std::int32_t>::max()) {
-        throwCompileError(location, "' is out of int32 range");
+        throwCompileError(location, "is out of int32 range");
     }
     target = static_cast<std::int32_t>(z);
 }
@@ -183,7 +184,7 @@ LayerSpec parseLayerSpec(const JsonValue& object, const std::string& path) {
     } else if (spec.type == "histogram") {
         readHistogramGroup(object, spec, path);
     } else {
-        throwCompileFailure("unsupported layer type '" + spec.type + "' at '" + joinPath(path, "type") + "'");
+        throwCompileErrorAt("unsupported layer type " + quoted(spec.type), joinPath(path, "type"));
     }
     return spec;
 }

@@ -1,5 +1,6 @@
 // Panel objects: frame, title, the four axes and the layers.
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 
 namespace {
@@ -13,7 +14,7 @@ void readAxis(const JsonValue& panel, const char* key, AxisSpec& target, const s
 }  // namespace
 
 PanelSpec parsePanelSpec(const JsonValue& value, const std::string& path) {
-    if (!value.IsObject()) throwCompileError(path, "' must be an object");
+    if (!value.IsObject()) throwCompileError(path, "must be an object");
     PanelSpec panel;
     readJsonString(value, "id", panel.id, path);
     readJsonBool(value, "visible", panel.visible, path);

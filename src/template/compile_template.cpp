@@ -3,6 +3,7 @@
 
 #include "template/compile_template.h"
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
 #include "template/record_limit.h"
@@ -14,9 +15,9 @@ namespace {
 void readVersion(const JsonValue& root, std::string& target) {
     const JsonValue* version = findMember(root, "version");
     if (version == nullptr) return;
-    if (!version->IsString()) throwCompileError("version", "' must be a string");
+    if (!version->IsString()) throwCompileError("version", "must be a string");
     target = jsonToString(*version);
-    if (target != "2.0") throwCompileFailure("unsupported version '" + target + "'");
+    if (target != "2.0") throwCompileFailure("unsupported version " + quoted(target));
 }
 
 void readLayout(const JsonValue& root, LayoutSpec& target) {
@@ -31,8 +32,8 @@ void readSchema(const JsonValue& schema, DatasetSpec& target, const std::string&
     for (const auto& member : schema.GetObject()) {
         const std::string name = jsonToString(member.name);
         const std::string fieldPath = joinPath(schemaPath, name);
-        if (name.empty()) throwCompileError(fieldPath, "' must not be empty");
-        if (!member.value.IsString()) throwCompileError(fieldPath, "' must be a string");
+        if (name.empty()) throwCompileError(fieldPath, "must not be empty");
+        if (!member.value.IsString()) throwCompileError(fieldPath, "must be a string");
         // A name given twice keeps the type of its last occurrence.
         target.schema[name] = parseDatasetFieldType(jsonToString(member.value), fieldPath);
     }
@@ -43,15 +44,15 @@ DatasetSpec parseDatasetSpec(const JsonValue& entry, const std::string& path,
     DatasetSpec dataset;
     const std::string namePath = joinPath(path, "name");
     const JsonValue* name = findMember(entry, "name");
-    if (name == nullptr) throwCompileError(namePath, "' is required");
-    if (!name->IsString()) throwCompileError(namePath, "' must be a string");
+    if (name == nullptr) throwCompileError(namePath, "is required");
+    if (!name->IsString()) throwCompileError(namePath, "must be a string");
     dataset.name = jsonToString(*name);
-    if (dataset.name.empty()) throwCompileError(namePath, "' must not be empty");
+    if (dataset.name.empty()) throwCompileError(namePath, "must not be empty");
     if (!namesSeen.insert(dataset.name).second) {
-        throwCompileFailure("duplicate dataset name '" + dataset.name + "'");
+        throwCompileFailure("duplicate dataset name " + quoted(dataset.name));
     }
     const JsonValue* schema = readJsonObject(entry, "schema", path);
-    if (schema == nullptr) throwCompileError(joinPath(path, "schema"), "' is required");
+    if (schema == nullptr) throwCompileError(joinPath(path, "schema"), "is required");
     readSchema(*schema, dataset, joinPath(path, "schema"));
     return dataset;
 }

@@ -1,5 +1,6 @@
 // Text objects: a title, a tick label or a legend label laid over its defaults.
 
+#include "template/compile_readers.h"
 #include "template/compile_sections.h"
 #include "template/enum_parsers.h"
 
@@ -12,9 +13,9 @@ void readFontWeight(const JsonValue& object, std::uint16_t& target, const std::s
     const JsonValue* value = findMember(object, "fontWeight");
     if (value == nullptr) return;
     const std::string location = joinPath(path, "fontWeight");
-    if (!value->IsInt64() && !value->IsUint64()) throwCompileError(location, "' must be an integer");
-    if (value->IsInt64() && value->GetInt64() < 0) throwCompileError(location, "' must be non-negative");
-    if (value->GetUint64() > 65535) throwCompileError(location, "' is out of uint16 range");
+    if (!value->IsInt64() && !value->IsUint64()) throwCompileError(location, "must be an integer");
+    if (value->IsInt64() && value->GetInt64() < 0) throwCompileError(location, "must be non-negative");
+    if (value->GetUint64() > 65535) throwCompileError(location, "is out of uint16 range");
     target = static_cast<std::uint16_t>(value->GetUint64());
 }
 

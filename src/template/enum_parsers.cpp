@@ -1,5 +1,8 @@
 #include "template/enum_parsers.h"
 
+#include "template/ascii_text.h"
+#include "template/compile_error.h"
+
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -7,31 +10,13 @@
 
 namespace {
 
-// Classification is ASCII only: bytes from 0x80 up are never blanks or letters,
-// whatever the locale or the signedness of char.
-bool isAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string compact(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c != ' ' && c != '-' && c != '_') out.push_back(lowerAscii(c));
+        if (c != ' ' && c != '-' && c != '_') out.push_back(c);
     }
-    return out;
-}
-
-std::string trimmed(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isAsciiSpace(text[begin])) ++begin;
-    while (end > begin && isAsciiSpace(text[end - 1])) --end;
-    return asciiLower(text.substr(begin, end - begin));
+    return asciiLower(out);
 }
 
 template <typename E>
@@ -51,25 +36,18 @@ E parseWithDefault(const std::string& normalized, std::string_view text, E fallb
                    const char* what) {
     if (normalized.empty()) return fallback;
     if (auto value = lookupWord(normalized, table)) return *value;
-    throw std::invalid_argument(std::string(what) + " '" + std::string(text) + "'");
+    throw std::invalid_argument(std::string(what) + " " + quoted(text));
 }
 
 // Trimmed words: no default, and the message names the template location.
 template <typename E>
 E parseLocated(std::string_view text, const std::string& location, WordTable<E> table, const char* what,
                const char* suffix = "") {
-    if (auto value = lookupWord(trimmed(text), table)) return *value;
-    throw std::runtime_error(std::string("compileTemplateToSpec: unsupported ") + what + " '" +
-                             std::string(text) + "' at '" + location + "'" + suffix);
+    if (auto value = lookupWord(trimLower(text), table)) return *value;
+    throwCompileErrorAt("unsupported " + std::string(what) + " " + quoted(text), location, suffix);
 }
 
 }  // namespace
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lowerAscii(c);
-    return out;
-}
 
 FontStyle parseFontStyle(std::string_view text) {
     return parseWithDefault<FontStyle>(

@@ -19,6 +19,3 @@ LegendPlacement parseLegendPlacement(std::string_view text);
 AxisRole parseAxisRole(std::string_view text, const std::string& location);
 HistogramDataAxis parseHistogramDataAxis(std::string_view text, const std::string& location);
 DatasetFieldType parseDatasetFieldType(std::string_view text, const std::string& location);
-
-// ASCII letters lowered byte by byte; every other byte unchanged.
-std::string asciiLower(std::string_view text);

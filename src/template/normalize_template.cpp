@@ -4,12 +4,12 @@
 #include "template/json_readers.h"
 #include "template/json_text.h"
 #include "template/record_limit.h"
+#include "template/stage_error.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cassert>
 #include <stdexcept>
 
 // Only getCompleteJson enters here, with documents its parser bounded to
@@ -17,14 +17,19 @@
 
 namespace {
 
-[[noreturn]] void throwNormalizeError(const std::string& detail) {
-    throw std::runtime_error("normalizeTemplate: " + detail);
+constexpr std::string_view kStage = "normalizeTemplate";
+
+// "normalizeTemplate: '<location>' <complaint>"
+[[noreturn]] void throwNormalizeError(std::string_view location, std::string_view complaint) {
+    throwStageError(kStage, location, complaint);
 }
 
 // A member that an earlier merge with a default template has always supplied.
 JsonValue& suppliedMember(JsonValue& object, const char* key) {
     const auto member = object.FindMember(key);
-    assert(member != object.MemberEnd());
+    if (member == object.MemberEnd()) {
+        throwStageFailure(kStage, "the built-in defaults do not supply " + quoted(key));
+    }
     return member->value;
 }
 
@@ -57,7 +62,7 @@ JsonValue mergedOverDefaults(const JsonValue& defaults, const JsonValue& user, J
 void normalizeObjectArray(JsonValue& value, const TemplateDocument& elementDefaults,
                           const std::string& path, JsonAllocator& pool) {
     if (!value.IsArray()) {
-        throwNormalizeError("'" + path + "' must be an array");
+        throwNormalizeError(path, "must be an array");
     }
     if (value.Empty()) {
         value.PushBack(deepCopy(elementDefaults, pool), pool);
@@ -65,7 +70,7 @@ void normalizeObjectArray(JsonValue& value, const TemplateDocument& elementDefau
     for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
         JsonValue& element = value[i];
         if (!element.IsObject()) {
-            throwNormalizeError("'" + elementPath(path, i) + "' must be an object");
+            throwNormalizeError(elementPath(path, i), "must be an object");
         }
         element = mergedOverDefaults(elementDefaults, element, pool);
     }
@@ -75,7 +80,7 @@ void requireObjectMember(JsonValue& layer, const std::string& layerPath, const c
                          const TemplateDocument& defaults, JsonAllocator& pool) {
     JsonValue& group = suppliedMember(layer, key);
     if (!group.IsObject()) {
-        throwNormalizeError("'" + layerPath + "." + key + "' must be an object");
+        throwNormalizeError(joinPath(layerPath, key), "must be an object");
     }
     group = mergedOverDefaults(defaults, group, pool);
 }
@@ -84,12 +89,12 @@ void normalizeLayer(JsonValue& layer, const std::string& layerPath, const Defaul
                     JsonAllocator& pool) {
     const JsonValue& type = suppliedMember(layer, "type");
     if (!type.IsString() || type.GetStringLength() == 0) {
-        throwNormalizeError("'" + layerPath + ".type' must be a non-empty string");
+        throwNormalizeError(joinPath(layerPath, "type"), "must be a non-empty string");
     }
     const std::string typeName = jsonToString(type);
     const bool scatter = typeName == "scatter";
     if (!scatter && typeName != "histogram") {
-        throwNormalizeError("unsupported layer type '" + typeName + "' at '" + layerPath + ".type'");
+        throwStageErrorAt(kStage, "unsupported layer type " + quoted(typeName), joinPath(layerPath, "type"));
     }
     // Only the groups of the layer's own type are completed.
     requireObjectMember(layer, layerPath, "mapping",
@@ -104,7 +109,7 @@ void normalizeLayer(JsonValue& layer, const std::string& layerPath, const Defaul
 
 void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaults, TemplateDocument& result) {
     if (!userRoot.IsNull() && !userRoot.IsObject()) {
-        throwNormalizeError("template root must be a JSON object");
+        throwStageFailure(kStage, "template root must be a JSON object");
     }
     JsonAllocator& pool = result.GetAllocator();
     JsonValue& root = result;
@@ -117,7 +122,7 @@ void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaul
 
     JsonValue& figure = suppliedMember(root, "figure");
     if (!figure.IsObject()) {
-        throwNormalizeError("'figure' must be an object");
+        throwNormalizeError("figure", "must be an object");
     }
     JsonValue& legends = suppliedMember(figure, "legends");
     normalizeObjectArray(legends, defaults.legend, "figure.legends", pool);

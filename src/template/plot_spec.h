@@ -23,12 +23,12 @@ struct BoxSpec {
     bool operator==(const BoxSpec&) const = default;
 };
 
-// No default of its own: each owner sets all four (figure 24, panel 12, legend 8).
+// Each owner sets all four (figure 24, panel 12, legend 8).
 struct PaddingSpec {
-    float left;
-    float right;
-    float top;
-    float bottom;
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    float bottom = 0;
 
     bool operator==(const PaddingSpec&) const = default;
 };

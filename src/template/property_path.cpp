@@ -1,5 +1,7 @@
 #include "template/property_path.h"
 
+#include "template/message_quote.h"
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -8,11 +10,11 @@
 namespace {
 
 [[noreturn]] void throwInvalidPath(std::string_view path) {
-    throw std::invalid_argument("set: invalid property path '" + std::string(path) + "'");
+    throw std::invalid_argument("set: invalid property path " + quoted(path));
 }
 
 [[noreturn]] void throwTokenError(const char* what, std::string_view token) {
-    throw std::invalid_argument(std::string("set: ") + what + " '" + std::string(token) + "'");
+    throw std::invalid_argument(std::string("set: ") + what + " " + quoted(token));
 }
 
 struct PathToken {

@@ -1,8 +1,8 @@
 #include "template/record_limit.h"
 
 #include "template/json_readers.h"
+#include "template/stage_error.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -24,14 +24,14 @@ public:
 private:
     // Counts the entries of the list at parent.key, at least one; returns it when it is an array.
     const JsonValue* addList(const JsonValue& parent, const char* key, const std::string& path) {
-        const JsonValue* list = parent.IsObject() ? findMember(parent, key) : nullptr;
+        const JsonValue* list = findMember(parent, key);
         if (list != nullptr && !list->IsArray()) list = nullptr;
         const rapidjson::SizeType size = list != nullptr ? list->Size() : 0;
         count_ += size == 0 ? 1 : size;
         if (count_ > kMaxTemplateRecords) {
-            throw std::runtime_error(std::string(stage_) + ": '" + joinPath(path, key) + "' takes the template past " +
-                                     std::to_string(kMaxTemplateRecords) +
-                                     " panels, layers, legends and legend elements");
+            throwStageError(stage_, joinPath(path, key),
+                            "takes the template past " + std::to_string(kMaxTemplateRecords) +
+                                " panels, layers, legends and legend elements");
         }
         return list;
     }
@@ -44,7 +44,7 @@ private:
 
 void checkTemplateRecordCount(const JsonValue& root, const char* stage) {
     RecordCount count(stage);
-    if (const JsonValue* figure = root.IsObject() ? findMember(root, "figure") : nullptr) {
+    if (const JsonValue* figure = findMember(root, "figure")) {
         count.addNestedLists(*figure, "legends", "figure", "legendElements");
     }
     count.addNestedLists(root, "panels", "", "layers");

@@ -1,6 +1,7 @@
 #include "text/stb_text_engine.h"
 
-#include "template/enum_parsers.h"
+#include "template/ascii_text.h"
+#include "template/message_quote.h"
 
 #include <array>
 #include <cstdint>
@@ -55,8 +56,8 @@ void StbTextEngine::registerFont(std::string_view family, const std::filesystem:
         if (!(registeredKey == key)) total += registered.fontData.size();
     }
     if (total > kMaxRegisteredFontBytes) {
-        throw std::runtime_error("StbTextEngine::registerFont: registered fonts would exceed 256 MiB '" +
-                                 fontFile.string() + "'");
+        throw std::runtime_error("StbTextEngine::registerFont: registered fonts would exceed " +
+                                 std::to_string(kMaxRegisteredFontBytes >> 20) + " MiB " + quoted(fontFile.string()));
     }
     auto [entry, inserted] = fonts_.try_emplace(std::move(key), std::move(font));
     if (!inserted) entry->second = std::move(font);
@@ -70,7 +71,7 @@ const LoadedFont& StbTextEngine::resolveFont(std::string_view family, std::uint1
     for (const std::string& candidate : {asciiLower(family), std::string("default")}) {
         if (const LoadedFont* font = findFirst(fonts_, familyProbes(candidate, weight, style))) return *font;
     }
-    throw std::runtime_error("StbTextEngine: no registered font for family '" + std::string(family) + "', weight " +
+    throw std::runtime_error("StbTextEngine: no registered font for family " + quoted(family) + ", weight " +
                              std::to_string(weight) + ", style '" + styleWord(style) +
                              "', and no registered 'Default' fallback");
 }

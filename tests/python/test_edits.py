@@ -55,6 +55,8 @@ def test_set_checks_the_value_before_the_property(empty_plot):
         ("[1]", "set: invalid token '[1]'"),
         ("a[]", "set: missing array index in token 'a[]'"),
         ("a[-1]", "set: array index must be numeric in token 'a[-1]'"),
+        # Written as \x00, a NUL no longer cuts the message short.
+        ("a\0b[", "set: invalid token 'a\\x00b['"),
     ],
 )
 @pytest.mark.parametrize("method", ["set", "set_json_raw"])

@@ -49,6 +49,8 @@ const Case kCases[] = {
     {"version number", R"({"version":2})", Kind::Runtime, C + "'version' must be a string"},
     {"version padded", R"({"version":" 2.0"})", Kind::Runtime, C + "unsupported version ' 2.0'"},
     {"version before figure", R"({"figure":1,"version":"1.0"})", Kind::Runtime, C + "unsupported version '1.0'"},
+    // The message travels as a C string: a NUL in a quoted value is written as \x00.
+    {"version with a NUL", R"({"version":"2\u0000.0"})", Kind::Runtime, C + "unsupported version '2\\x00.0'"},
     {"figure not object", R"({"figure":[]})", Kind::Runtime, C + "'figure' must be an object"},
     {"figure before layout", R"({"layout":1,"figure":{"width":-1}})", Kind::Runtime,
      C + "'figure.width' must be non-negative"},

@@ -58,8 +58,8 @@ TEST(FontFile, RefusesWhatIsNotAFontFileWithTheFileNamed) {
         {"directory", dir.file(""), unableToOpen(dir.file("").string())},
         {"character device", "/dev/zero", unableToOpen("/dev/zero")},
         {"fifo with no writer", fifo, unableToOpen(fifo.string())},
-        // what() ends at the name's NUL.
-        {"nul byte in the name", withNul, unableToOpen(withNul).c_str()},
+        // The NUL is written as \x00, so the message keeps the whole name.
+        {"nul byte in the name", withNul, unableToOpen(std::string(KESTRIN_TEST_TTF) + "\\x00.missing")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(registerMessage(c.file), c.message) << c.name;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace py = pybind11;
 
@@ -42,6 +43,8 @@ public:
         if (property.empty()) {
             throw std::invalid_argument("set: property cannot be empty");
         }
+        checkPropertyPath(property, "set");
+        if (const auto* text = std::get_if<std::string>(&converted)) checkStringValue(*text, property, "set");
         TemplateDocument& doc = state_.templateDoc;
         JsonValue json = toJsonValue(converted, doc.GetAllocator());
         setByPath(doc, property, json);
@@ -52,6 +55,8 @@ public:
         if (property.empty()) {
             throw std::invalid_argument("setJsonRaw: property cannot be empty");
         }
+        checkPropertyPath(property, "setJsonRaw");
+        checkStringValue(json, property, "setJsonRaw");
         TemplateDocument scratch;
         if (auto failure = parseJsonInto(scratch, json)) {
             throw std::runtime_error(formatParseError("setJsonRaw: failed to parse JSON value at offset ", *failure));

@@ -83,7 +83,7 @@ void readPanels(const JsonValue& root, std::vector<PanelSpec>& target) {
 
 PlotSpec compileTemplateToSpec(const JsonValue& root) {
     if (!root.IsObject()) throwCompileFailure("template root must be a JSON object");
-    checkTemplateRecordCount(root, "compileTemplateToSpec");
+    checkTemplateRecordCount(root, "compileTemplateToSpec", RepeatedName::FirstCounts);
     PlotSpec spec;
     readVersion(root, spec.version);
     if (const JsonValue* figure = readJsonObject(root, "figure", "")) parseFigureSpec(spec.figure, *figure);

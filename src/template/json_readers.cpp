@@ -19,6 +19,16 @@ const JsonValue* findMember(const JsonValue& value, const char* key) {
     return nullptr;
 }
 
+const JsonValue* findLastMember(const JsonValue& value, const char* key) {
+    if (!value.IsObject()) return nullptr;
+    const std::size_t length = std::strlen(key);
+    for (auto member = value.MemberEnd(); member != value.MemberBegin();) {
+        --member;
+        if (hasName(member->name, key, length)) return &member->value;
+    }
+    return nullptr;
+}
+
 std::string jsonToString(const JsonValue& value) {
     return std::string(value.GetString(), value.GetStringLength());
 }

@@ -11,6 +11,9 @@
 // first NUL), or null, also when value is not an object.
 const JsonValue* findMember(const JsonValue& value, const char* key);
 
+// The same for the last member of that name.
+const JsonValue* findLastMember(const JsonValue& value, const char* key);
+
 // The whole string, embedded NUL bytes kept.
 std::string jsonToString(const JsonValue& value);
 

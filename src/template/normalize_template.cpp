@@ -10,7 +10,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // Only getCompleteJson enters here, with documents its parser bounded to
 // kMaxJsonNesting levels, so the recursive merge, copy and write stay shallow.
@@ -33,6 +38,56 @@ JsonValue& suppliedMember(JsonValue& object, const char* key) {
     return member->value;
 }
 
+std::string_view nameOf(const JsonValue& name) { return {name.GetString(), name.GetStringLength()}; }
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Finds the first member of a name in an object that a merge keeps adding to:
+// a scan while the object is small, then an index from each name to the
+// position of its first member, so that merging n members stays linear.
+// Positions, not pointers: adding a member may move the whole member array.
+class MemberFinder {
+public:
+    explicit MemberFinder(JsonValue& object) : object_(object) {}
+
+    JsonValue* find(std::string_view name) {
+        if (!index_ && object_.MemberCount() > kScanLimit) buildIndex();
+        if (index_) {
+            const auto found = index_->find(name);
+            return found == index_->end() ? nullptr : &object_.MemberBegin()[found->second].value;
+        }
+        for (auto& member : object_.GetObject()) {
+            if (nameOf(member.name) == name) return &member.value;
+        }
+        return nullptr;
+    }
+
+    // The caller found no member of that name.
+    void add(const JsonValue& name, const JsonValue& value, JsonAllocator& pool) {
+        object_.AddMember(deepCopy(name, pool), deepCopy(value, pool), pool);
+        if (index_) index_->emplace(nameOf(name), object_.MemberCount() - 1);
+    }
+
+private:
+    static constexpr rapidjson::SizeType kScanLimit = 16;
+
+    void buildIndex() {
+        index_.emplace();
+        index_->reserve(object_.MemberCount());
+        rapidjson::SizeType position = 0;
+        for (const auto& member : object_.GetObject()) {
+            index_->emplace(nameOf(member.name), position++);  // a later duplicate keeps the first
+        }
+    }
+
+    JsonValue& object_;
+    // Owned copies of the names: a short name lives inside its value, which moves with the array.
+    std::optional<std::unordered_map<std::string, rapidjson::SizeType, NameHash, std::equal_to<>>> index_;
+};
+
 // The source laid over the target: objects merge member by member (the first
 // member of a name is the one that matches), anything else replaces whole.
 void deepMergeJson(JsonValue& target, const JsonValue& source, JsonAllocator& pool) {
@@ -40,15 +95,16 @@ void deepMergeJson(JsonValue& target, const JsonValue& source, JsonAllocator& po
         target = deepCopy(source, pool);
         return;
     }
+    MemberFinder members(target);
     for (const auto& member : source.GetObject()) {
         // Looked up by length and bytes, so names holding NUL bytes stay apart.
-        const auto found = target.FindMember(member.name);
-        if (found == target.MemberEnd()) {
-            target.AddMember(deepCopy(member.name, pool), deepCopy(member.value, pool), pool);
-        } else if (found->value.IsObject() && member.value.IsObject()) {
-            deepMergeJson(found->value, member.value, pool);
+        JsonValue* found = members.find(nameOf(member.name));
+        if (found == nullptr) {
+            members.add(member.name, member.value, pool);
+        } else if (found->IsObject() && member.value.IsObject()) {
+            deepMergeJson(*found, member.value, pool);
         } else {
-            found->value = deepCopy(member.value, pool);
+            *found = deepCopy(member.value, pool);
         }
     }
 }
@@ -118,7 +174,7 @@ void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaul
         deepMergeJson(root, userRoot, pool);
     }
     // Before the lists are filled with defaults, which multiply their size.
-    checkTemplateRecordCount(root, "normalizeTemplate");
+    checkTemplateRecordCount(root, "normalizeTemplate", RepeatedName::LastCounts);
 
     JsonValue& figure = suppliedMember(root, "figure");
     if (!figure.IsObject()) {

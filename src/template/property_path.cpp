@@ -2,6 +2,7 @@
 
 #include "template/message_quote.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -9,12 +10,22 @@
 
 namespace {
 
-[[noreturn]] void throwInvalidPath(std::string_view path) {
-    throw std::invalid_argument("set: invalid property path " + quoted(path));
+// Edits report bad arguments: std::invalid_argument "<operation>: <complaint>".
+[[noreturn]] void throwEditError(std::string_view operation, std::string_view complaint) {
+    throw std::invalid_argument(std::string(operation) + ": " + std::string(complaint));
 }
 
+// A string of the pool; lengths RapidJSON cannot hold never reach it.
+JsonValue jsonString(std::string_view text, JsonAllocator& pool) {
+    if (text.size() > kMaxJsonStringBytes) throw std::length_error("toJsonValue: string is 4 GiB or longer");
+    return JsonValue(text.data(), static_cast<rapidjson::SizeType>(text.size()), pool);
+}
+
+// A malformed path is reported as "set: " for both callers.
+[[noreturn]] void throwInvalidPath(std::string_view path) { throwEditError("set", "invalid property path " + quoted(path)); }
+
 [[noreturn]] void throwTokenError(const char* what, std::string_view token) {
-    throw std::invalid_argument(std::string("set: ") + what + " " + quoted(token));
+    throwEditError("set", what + (" " + quoted(token)));
 }
 
 struct PathToken {
@@ -66,7 +77,7 @@ JsonValue* findMutableMember(JsonValue& object, std::string_view name) {
 }
 
 JsonValue& addMember(JsonValue& object, std::string_view name, JsonValue&& value, JsonAllocator& pool) {
-    JsonValue key(name.data(), static_cast<rapidjson::SizeType>(name.size()), pool);
+    JsonValue key = jsonString(name, pool);
     object.AddMember(key, value, pool);
     return (object.MemberEnd() - 1)->value;
 }
@@ -86,6 +97,18 @@ JsonValue& requireMember(JsonValue& object, std::string_view name, rapidjson::Ty
 
 }  // namespace
 
+void checkPropertyPath(std::string_view path, std::string_view operation) {
+    if (path.size() > kMaxJsonStringBytes) throwEditError(operation, "property path is 4 GiB or longer");
+    const auto dots = static_cast<std::size_t>(std::count(path.begin(), path.end(), '.'));
+    if (dots >= kMaxPropertyPathLevels) {
+        throwEditError(operation, "property path is deeper than " + std::to_string(kMaxPropertyPathLevels) + " levels");
+    }
+}
+
+void checkStringValue(std::string_view text, std::string_view path, std::string_view operation) {
+    if (text.size() > kMaxJsonStringBytes) throwEditError(operation, "value for " + quoted(path) + " is 4 GiB or longer");
+}
+
 JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool) {
     struct Visitor {
         JsonAllocator& pool;
@@ -93,23 +116,15 @@ JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool) {
         JsonValue operator()(float v) const { return JsonValue(static_cast<double>(v)); }
         JsonValue operator()(double v) const { return JsonValue(v); }
         JsonValue operator()(bool v) const { return JsonValue(v); }
-        JsonValue operator()(const char* v) const {
-            return v == nullptr ? JsonValue("", pool) : JsonValue(v, pool);
-        }
-        JsonValue operator()(const std::string& v) const {
-            return JsonValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), pool);
-        }
-        JsonValue operator()(std::string_view v) const {
-            if (v.data() == nullptr) {
-                return JsonValue("", pool);
-            }
-            return JsonValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), pool);
-        }
+        JsonValue operator()(const char* v) const { return jsonString(v == nullptr ? "" : v, pool); }
+        JsonValue operator()(const std::string& v) const { return jsonString(v, pool); }
+        JsonValue operator()(std::string_view v) const { return jsonString(v.data() == nullptr ? "" : v, pool); }
     };
     return std::visit(Visitor{pool}, value);
 }
 
 void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
+    checkPropertyPath(path, "set");
     if (!doc.IsObject()) {
         doc.SetObject();
     }

@@ -3,6 +3,7 @@
 
 #include "template/json_text.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,10 +11,30 @@
 using PropertyValue =
     std::variant<int, float, double, bool, const char*, std::string, std::string_view>;
 
-// The value as JSON, strings copied into the pool.
+// Each level of a path costs a member, a name and an object in the document, so
+// a path may go only as deep as a parsed text.
+inline constexpr std::size_t kMaxPropertyPathLevels = kMaxJsonNesting;
+
+// The longest string a document holds: RapidJSON keeps string sizes in 32 bits
+// and counts the terminating NUL in them.
+inline constexpr std::size_t kMaxJsonStringBytes = 0xFFFFFFFEu;
+
+// Refuses, before anything is created, a path of more than 512 tokens
+// ("<operation>: property path is deeper than 512 levels") or one longer than
+// kMaxJsonStringBytes ("<operation>: property path is 4 GiB or longer"), as
+// std::invalid_argument; the path is not checked otherwise.
+void checkPropertyPath(std::string_view path, std::string_view operation);
+
+// Refuses a string too long for the document before anything is stored:
+// std::invalid_argument "<operation>: value for '<path>' is 4 GiB or longer".
+void checkStringValue(std::string_view text, std::string_view path, std::string_view operation);
+
+// The value as JSON, strings copied into the pool; a string longer than
+// kMaxJsonStringBytes throws std::length_error.
 JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool);
 
 // Stores value (already allocated in doc's pool) at path, creating the objects and
 // array elements on the way; value receives what it replaced. Malformed paths throw
-// std::invalid_argument; what earlier tokens created stays.
+// std::invalid_argument; what earlier tokens created stays. The path is first
+// held to checkPropertyPath's limits with the operation "set".
 void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value);

@@ -9,7 +9,8 @@ namespace {
 
 class RecordCount {
 public:
-    explicit RecordCount(const char* stage) : stage_(stage) {}
+    RecordCount(const char* stage, RepeatedName rule)
+        : stage_(stage), lookup_(rule == RepeatedName::FirstCounts ? findMember : findLastMember) {}
 
     // The list at parent.key, and the inner list of each of its entries.
     void addNestedLists(const JsonValue& parent, const char* key, const std::string& path, const char* innerKey) {
@@ -21,10 +22,12 @@ public:
         }
     }
 
+    const JsonValue* lookup(const JsonValue& parent, const char* key) const { return lookup_(parent, key); }
+
 private:
     // Counts the entries of the list at parent.key, at least one; returns it when it is an array.
     const JsonValue* addList(const JsonValue& parent, const char* key, const std::string& path) {
-        const JsonValue* list = findMember(parent, key);
+        const JsonValue* list = lookup_(parent, key);
         if (list != nullptr && !list->IsArray()) list = nullptr;
         const rapidjson::SizeType size = list != nullptr ? list->Size() : 0;
         count_ += size == 0 ? 1 : size;
@@ -37,14 +40,15 @@ private:
     }
 
     const char* stage_;
+    const JsonValue* (*lookup_)(const JsonValue&, const char*);
     std::size_t count_ = 0;
 };
 
 }  // namespace
 
-void checkTemplateRecordCount(const JsonValue& root, const char* stage) {
-    RecordCount count(stage);
-    if (const JsonValue* figure = findMember(root, "figure")) {
+void checkTemplateRecordCount(const JsonValue& root, const char* stage, RepeatedName rule) {
+    RecordCount count(stage, rule);
+    if (const JsonValue* figure = count.lookup(root, "figure")) {
         count.addNestedLists(*figure, "legends", "figure", "legendElements");
     }
     count.addNestedLists(root, "panels", "", "layers");

@@ -50,10 +50,77 @@ def test_a_deep_path_builds_a_deep_document_that_is_released_without_recursing(t
         f"""
         import _kestrin
         plot = _kestrin.plot({str(tmp_path / "empty.json")!r})
-        plot.set(".".join(["a"] * 200000), 1)
-        plot.set_json_raw(".".join(["b"] * 1000), "[" * 512 + "]" * 512)
+        plot.set(".".join(["a[0]"] * 512), 1)
+        plot.set_json_raw(".".join(["b"] * 512), "[" * 512 + "]" * 512)
         del plot
         print("released")
         """
     )
     assert out == "released"
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        ("plot.set(path, 1)", "set: property path is deeper than 512 levels"),
+        ("plot.set_json_raw(path, '1')", "setJsonRaw: property path is deeper than 512 levels"),
+    ],
+    ids=["set", "set_json_raw"],
+)
+def test_a_path_of_millions_of_levels_is_refused(tmp_path, call, message):
+    # At about 500 bytes a level, the 10 MB path once took gigabytes.
+    (tmp_path / "empty.json").write_text("{}")
+    out = run_limited(
+        f"""
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r})
+        path = ".".join(["a"] * 5_000_000)
+        try:
+            {call}
+        except ValueError as e:
+            print(e)
+        """,
+        memory_bytes=512 << 20,
+    )
+    assert out == message
+
+
+def run_limited(code, cpu_seconds=60, memory_bytes=1 << 30):
+    """Runs code in a child held to the given CPU time and address space."""
+    limits = f"""
+        import resource
+        resource.setrlimit(resource.RLIMIT_CPU, ({cpu_seconds}, {cpu_seconds}))
+        resource.setrlimit(resource.RLIMIT_AS, ({memory_bytes}, {memory_bytes}))
+        """
+    return run_child(textwrap.dedent(limits) + textwrap.dedent(code))
+
+
+def test_completing_an_object_of_many_keys_takes_linear_time():
+    # Searched member by member, 400,000 keys took minutes; the child has 20 s of CPU.
+    out = run_limited(
+        """
+        import json
+        import _kestrin
+        text = json.dumps({f"k{i}": i for i in range(400000)})
+        completed = json.loads(_kestrin.get_complete_json(text, pretty=False))
+        print(len(completed), completed["k399999"])
+        """,
+        cpu_seconds=20,
+    )
+    assert out == f"{400000 + 6} 399999"
+
+
+def test_a_repeated_list_name_cannot_slip_past_the_record_limit():
+    # The merge keeps the last "layers": counted by the first, 3 MB of input became gigabytes.
+    out = run_limited(
+        """
+        import _kestrin
+        text = '{"panels":[{"layers":[],"layers":[' + ",".join(["{}"] * 1000000) + ']}]}'
+        try:
+            _kestrin.get_complete_json(text)
+        except RuntimeError as e:
+            print(e)
+        """,
+        memory_bytes=512 << 20,
+    )
+    assert out == "normalizeTemplate: 'panels[0].layers' takes the template past 4096 panels, layers, legends and legend elements"

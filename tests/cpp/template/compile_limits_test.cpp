@@ -136,6 +136,15 @@ TEST(CompileLimits, TemplatesHoldAtMost4096Records) {
          "compileTemplateToSpec: 'figure.legends" + limit},
         {"panels", R"({"version":"1.0","panels":)" + repeated("0", 100000) + "}",
          "compileTemplateToSpec: 'panels" + limit},
+        // A name given twice: compilation reads the first, and the count looks at the same one.
+        {"a long list after a short one", panel(R"({"layers":[],"layers":)" + repeated("{}", 5000) + "}"), ""},
+        {"a long list before a short one", panel(R"({"layers":)" + repeated("{}", 5000) + R"(,"layers":[]})"),
+         "compileTemplateToSpec: 'panels[0].layers" + limit},
+        {"legend elements twice",
+         legend(R"({"legendElements":)" + repeated("{}", 5000) + R"(,"legendElements":[{}]})"),
+         "compileTemplateToSpec: 'figure.legends[0].legendElements" + limit},
+        {"figure twice", R"({"figure":{"legends":)" + repeated("{}", 5000) + R"(},"figure":{}})",
+         "compileTemplateToSpec: 'figure.legends" + limit},
     };
     for (const Row& c : cases) {
         EXPECT_EQ(compileMessage(c.text), c.message) << c.name;

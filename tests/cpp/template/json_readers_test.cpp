@@ -19,4 +19,12 @@ TEST(FindMember, FirstMatchByLengthAndBytes) {
     EXPECT_EQ(findMember(JsonValue(rapidjson::kArrayType), "a"), nullptr);
 }
 
+TEST(FindMember, LastMatchByLengthAndBytes) {
+    TemplateDocument doc = parseJsonText(R"({"a":2,"ab":1,"a":3,"a\u0000b":4,"b":5})", "test");
+    EXPECT_EQ(findLastMember(doc, "a")->GetInt(), 3);
+    EXPECT_EQ(findLastMember(doc, "b")->GetInt(), 5);
+    EXPECT_EQ(findLastMember(doc, "abc"), nullptr);
+    EXPECT_EQ(findLastMember(doc["a"], "a"), nullptr);
+}
+
 }  // namespace

@@ -220,6 +220,41 @@ TEST(GetCompleteJson, KeysTheDefaultsLackStayAfterTheDefaults) {
     }
 }
 
+// Members named k0, k1, ... with value 0, each preceded by a comma.
+std::string numberedMembers(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+    return text;
+}
+
+// Past a handful of members the merge finds names through an index: the same
+// member of a repeated name must win as when it scans.
+TEST(GetCompleteJson, LargeObjectsMergeLikeSmallOnes) {
+    const std::string forty = numberedMembers(40);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* pointer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the first of a repeated name is merged into",
+         R"({"x":{"a":1,"a":2)" + forty + R"(},"x":{"a":3,"k39":"z","new":1}})", "/x",
+         R"({"a":3,"a":2)" + numberedMembers(39) + R"(,"k39":"z","new":1})"},
+        // The root grows past the handful while the user's members are added to it.
+        {"a name added past the index's start is found again", "{" + forty.substr(1) + R"(,"k3":9})", "/k3", "9"},
+        {"an object added past the index's start is merged into",
+         "{" + forty.substr(1) + R"(,"a":{"b":1},"a":{"c":2}})", "/a", R"({"b":1,"c":2})"},
+        {"nested objects of a large object merge",
+         R"({"figure":{"title":{"text":"t"})" + forty + R"(},"figure":{"title":{"fontSize":9}}})", "/figure/title/text",
+         R"("t")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fragment(c.text, c.pointer), c.expected) << c.name;
+    }
+    EXPECT_EQ(memberNames("{" + forty.substr(1) + R"(,"k3":9,"k0":1,"version":"1"})", "").size(), 6u + 40u);
+}
+
 TEST(GetCompleteJson, PrettyFormIndentsFourBlanksPerLevel) {
     const std::string pretty = getCompleteJson("{}", true);
     EXPECT_EQ(compactText(parseOutput(pretty)), kComplete);
@@ -332,6 +367,18 @@ TEST(GetCompleteJson, TemplatesHoldAtMost4096Records) {
               "normalizeTemplate: 'panels[2047].layers" + limit);
     EXPECT_EQ(failureOf(R"({"figure":{"legends":)" + listOf("1", 5000) + "}}"),
               "normalizeTemplate: 'figure.legends" + limit);
+    // A name given twice inside a panel or legend: the merge over its defaults
+    // keeps the last list, and the count looks at the same one.
+    EXPECT_EQ(failureOf(R"({"panels":[{"layers":[],"layers":)" + listOf("{}", 5000) + "}]}"),
+              "normalizeTemplate: 'panels[0].layers" + limit);
+    EXPECT_EQ(failureOf(R"({"panels":[{"layers":)" + listOf("{}", 5000) + R"(,"layers":[{}]}]})"), "(no failure)");
+    EXPECT_EQ(failureOf(R"({"figure":{"legends":[{"legendElements":[],"legendElements":)" + listOf("{}", 5000) +
+                        "}]}}"),
+              "normalizeTemplate: 'figure.legends[0].legendElements" + limit);
+    // At the root the merge leaves one member of each name: the last list of the user's.
+    EXPECT_EQ(failureOf(R"({"panels":[],"panels":)" + listOf("1", 5000) + "}"), "normalizeTemplate: 'panels" + limit);
+    EXPECT_EQ(failureOf(R"({"figure":{"legends":)" + listOf("1", 5000) + R"(},"figure":{"legends":[]}})"),
+              "(no failure)");
     // The root's own kind is checked first.
     EXPECT_EQ(failureOf("[" + listOf("{}", 5000) + "]"), "normalizeTemplate: template root must be a JSON object");
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -117,6 +121,81 @@ TEST(ToJsonValue, StringsAreCopiedIntoThePool) {
     JsonValue value = toJsonValue(PropertyValue(text), doc.GetAllocator());
     text = "after!";
     EXPECT_STREQ(value.GetString(), "before");
+}
+
+// "a.a.a...", levels tokens long.
+std::string pathOfLevels(std::size_t levels, const std::string& token = "a") {
+    std::string path = token;
+    for (std::size_t i = 1; i < levels; ++i) path += "." + token;
+    return path;
+}
+
+TEST(SetByPath, PathsGoAtMost512LevelsDeepAndNothingIsCreatedBeyond) {
+    const std::string deeper = "set: property path is deeper than 512 levels";
+    EXPECT_EQ(edit("{}", pathOfLevels(512)).second, "");
+    EXPECT_EQ(edit("{}", pathOfLevels(512, "b[0]")).second, "");
+    // Refused before the root is replaced or a member made.
+    EXPECT_EQ(edit("[1]", pathOfLevels(513)), std::make_pair(std::string("[1]"), deeper));
+    EXPECT_EQ(edit(R"({"a":{}})", pathOfLevels(5000000)), std::make_pair(std::string(R"({"a":{}})"), deeper));
+    EXPECT_EQ(edit("{}", std::string(513, '.')).second, deeper);
+    try {
+        checkPropertyPath(pathOfLevels(513), "setJsonRaw");
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "setJsonRaw: property path is deeper than 512 levels");
+    }
+}
+
+// Bytes that are mapped but never touched: every refusal comes before a read.
+class UntouchedBytes {
+public:
+    explicit UntouchedBytes(std::size_t size) : size_(size) {
+        void* start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        data_ = start == MAP_FAILED ? nullptr : static_cast<const char*>(start);
+    }
+    ~UntouchedBytes() {
+        if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
+    }
+    UntouchedBytes(const UntouchedBytes&) = delete;
+    UntouchedBytes& operator=(const UntouchedBytes&) = delete;
+
+    std::string_view view() const { return {data_, size_}; }
+    bool mapped() const { return data_ != nullptr; }
+
+private:
+    std::size_t size_;
+    const char* data_;
+};
+
+template <typename Exception, typename Call>
+std::string refusalOf(Call call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no refusal)";
+}
+
+// RapidJSON keeps string sizes in 32 bits: longer texts were stored cut to their
+// size modulo 2^32.
+TEST(SetByPath, StringsAndPathsOf4GiBAreRefusedBeforeAnythingIsStored) {
+    const UntouchedBytes huge((std::size_t{1} << 32) + 5);
+    ASSERT_TRUE(huge.mapped());
+    TemplateDocument doc = parseJsonText(R"({"a":1})", "test");
+    EXPECT_EQ(refusalOf<std::invalid_argument>([&] { checkStringValue(huge.view(), "figure.title.text", "set"); }),
+              "set: value for 'figure.title.text' is 4 GiB or longer");
+    EXPECT_EQ(refusalOf<std::invalid_argument>([&] { checkStringValue(huge.view().substr(1), "p", "setJsonRaw"); }),
+              "setJsonRaw: value for 'p' is 4 GiB or longer");
+    EXPECT_EQ(refusalOf<std::length_error>([&] { toJsonValue(PropertyValue(huge.view()), doc.GetAllocator()); }),
+              "toJsonValue: string is 4 GiB or longer");
+    JsonValue value(2);
+    EXPECT_EQ(refusalOf<std::invalid_argument>([&] { setByPath(doc, huge.view(), value); }),
+              "set: property path is 4 GiB or longer");
+    EXPECT_EQ(toText(doc), R"({"a":1})");
+    // The longest string the document holds still passes the checks.
+    const std::string_view longest = huge.view().substr(0, kMaxJsonStringBytes);
+    EXPECT_EQ(refusalOf<std::invalid_argument>([&] { checkStringValue(longest, "p", "set"); }), "(no refusal)");
 }
 
 }  // namespace

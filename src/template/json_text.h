@@ -18,6 +18,11 @@ using JsonAllocator = rapidjson::Document::AllocatorType;
 // Deeper texts are refused: parsing, copying, merging and writing all recurse.
 inline constexpr unsigned kMaxJsonNesting = 512;
 
+// The longest string a document holds: RapidJSON keeps string sizes in 32 bits
+// and counts the terminating NUL in them. Longer ones are refused before they
+// are stored, as are texts that could hold one.
+inline constexpr std::size_t kMaxJsonStringBytes = 0xFFFFFFFEu;
+
 struct JsonParseFailure {
     std::size_t offset = 0;
     std::string message;  // the parser's English message

@@ -213,6 +213,9 @@ std::string writeJsonText(const JsonValue& root) {
 }  // namespace
 
 std::string getCompleteJson(std::string_view text, bool pretty) {
+    if (text.size() > kMaxJsonStringBytes) {
+        throw std::runtime_error("getCompleteJson: template JSON is 4 GiB or longer");
+    }
     TemplateDocument user;
     if (auto failure = parseJsonInto(user, text)) {
         throw std::runtime_error(

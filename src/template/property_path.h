@@ -15,10 +15,6 @@ using PropertyValue =
 // a path may go only as deep as a parsed text.
 inline constexpr std::size_t kMaxPropertyPathLevels = kMaxJsonNesting;
 
-// The longest string a document holds: RapidJSON keeps string sizes in 32 bits
-// and counts the terminating NUL in them.
-inline constexpr std::size_t kMaxJsonStringBytes = 0xFFFFFFFEu;
-
 // Refuses, before anything is created, a path of more than 512 tokens
 // ("<operation>: property path is deeper than 512 levels") or one longer than
 // kMaxJsonStringBytes ("<operation>: property path is 4 GiB or longer"), as

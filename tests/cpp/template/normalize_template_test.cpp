@@ -1,5 +1,8 @@
 #include "template/normalize_template.h"
 
+#include "template/json_text.h"
+#include "untouched_bytes.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
@@ -331,6 +334,13 @@ TEST(GetCompleteJson, FailuresNameTheFirstOffendingLocation) {
 
 std::string nestedArrays(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A string of the text could be longer than the document holds: refused unread.
+TEST(GetCompleteJson, TextsOf4GiBAreRefusedUnread) {
+    const UntouchedBytes huge(kMaxJsonStringBytes + 1);
+    ASSERT_TRUE(huge.mapped());
+    EXPECT_EQ(failureOf(huge.view()), "getCompleteJson: template JSON is 4 GiB or longer");
 }
 
 TEST(GetCompleteJson, NestingIsBoundedAt512Levels) {

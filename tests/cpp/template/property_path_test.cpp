@@ -1,11 +1,11 @@
 #include "template/property_path.h"
 
+#include "untouched_bytes.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -145,27 +145,6 @@ TEST(SetByPath, PathsGoAtMost512LevelsDeepAndNothingIsCreatedBeyond) {
         EXPECT_STREQ(e.what(), "setJsonRaw: property path is deeper than 512 levels");
     }
 }
-
-// Bytes that are mapped but never touched: every refusal comes before a read.
-class UntouchedBytes {
-public:
-    explicit UntouchedBytes(std::size_t size) : size_(size) {
-        void* start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        data_ = start == MAP_FAILED ? nullptr : static_cast<const char*>(start);
-    }
-    ~UntouchedBytes() {
-        if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
-    }
-    UntouchedBytes(const UntouchedBytes&) = delete;
-    UntouchedBytes& operator=(const UntouchedBytes&) = delete;
-
-    std::string_view view() const { return {data_, size_}; }
-    bool mapped() const { return data_ != nullptr; }
-
-private:
-    std::size_t size_;
-    const char* data_;
-};
 
 template <typename Exception, typename Call>
 std::string refusalOf(Call call) {

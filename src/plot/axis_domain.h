@@ -9,9 +9,34 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// data: some layer's values lie on the axis; derived: a histogram's bar heights do.
+enum class AxisUse : std::uint8_t { None = 0, Data = 1, Derived = 2 };
+
+// One data column that feeds an axis.
+struct AxisFieldRef {
+    const DataView* view = nullptr;  // into the BoundIR
+    float padding = 0;               // fraction of the data span added beyond this column's extremes
+    std::string path;                // the layer path, for messages
+    // A histogram's [first edge, last edge]: taken in place of a constant
+    // column's range, so the widened bins stay inside the axis.
+    std::optional<AxisDomain> binRange;
+};
+
+// One slot while a panel is resolved.
+struct AxisUsage {
+    const AxisSpec* spec = nullptr;
+    std::string path;  // "panels[i].xAxis", ...
+    AxisUse use = AxisUse::None;
+    std::vector<AxisFieldRef> fields;  // layer order
+    bool derived = false;
+    double derivedMax = 0;     // largest bar value seen
+    float derivedPadding = 0;  // the padding belonging to derivedMax
+};
 
 struct PanelDomains {
     std::array<AxisDomain, 4> domains;  // AxisSlot order
@@ -23,6 +48,17 @@ struct PanelDomains {
 // Primary gives x or y, secondary xSecondary or ySecondary; none fails naming path.
 AxisSlot axisSlot(bool isX, AxisRole role, const std::string& path);
 
+// The scale, trimmed and lower-cased, must be "linear".
+void checkLinearScale(const AxisSpec& axis, const std::string& axisPath);
+
 // layers: the panel's bound layers in drawing order.
 PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
                                  const std::vector<const BoundLayer*>& layers, const BoundIR& bound);
+
+// Derived axes run from 0 (or the explicit min) to the padded largest bar;
+// the others take linearAxisRange. Every end and the span must be finite.
+AxisDomain resolveAxisDomain(const AxisUsage& usage);
+
+// Padded data range of the fields, explicit ends taking precedence.
+AxisDomain linearAxisRange(const AxisSpec& axis, const std::vector<AxisFieldRef>& fields,
+                           const std::string& axisPath);

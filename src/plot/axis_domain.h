@@ -4,6 +4,8 @@
 #include "plot/axis_domain_types.h"
 #include "plot/bound_ir.h"
 #include "plot/histogram.h"
+#include "plot/resolve_error.h"
+#include "plot/value_parsers.h"
 #include "template/plot_spec.h"
 
 #include <array>
@@ -49,7 +51,11 @@ struct PanelDomains {
 AxisSlot axisSlot(bool isX, AxisRole role, const std::string& path);
 
 // The scale, trimmed and lower-cased, must be "linear".
-void checkLinearScale(const AxisSpec& axis, const std::string& axisPath);
+inline void checkLinearScale(const AxisSpec& axis, const std::string& axisPath) {
+    if (trimLower(axis.scale) != "linear") {
+        throwResolveError("unsupported axis scale " + quoted(axis.scale), axisPath + ".scale");
+    }
+}
 
 // layers: the panel's bound layers in drawing order.
 PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,

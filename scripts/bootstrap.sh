@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-apt_packages=(rapidjson-dev libstb-dev googletest libgtest-dev fonts-dejavu-core fonts-freefont-otf cmake g++)
+apt_packages=(rapidjson-dev libstb-dev googletest libgtest-dev fonts-dejavu-core fonts-freefont-otf locales cmake g++)
 missing=()
 for p in "${apt_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -13,6 +13,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+fi
+
+# A comma-decimal locale, for the tests that show numbers read the same under it.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
 if [ ! -x .venv/bin/python ]; then

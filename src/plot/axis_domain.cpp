@@ -94,7 +94,6 @@ PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
         if (!precompute.edges.empty()) binRange = AxisDomain{precompute.edges.front(), precompute.edges.back()};
         usages[slotIndex(dataSlot)].fields.push_back({&columns[layer->xField], padding, path, binRange});
         AxisUsage& derived = usages[slotIndex(derivedSlot)];
-        derived.derived = true;
         if (precompute.maxValue > derived.derivedMax) {
             derived.derivedMax = precompute.maxValue;
             derived.derivedPadding = padding;

@@ -35,7 +35,6 @@ struct AxisUsage {
     std::string path;  // "panels[i].xAxis", ...
     AxisUse use = AxisUse::None;
     std::vector<AxisFieldRef> fields;  // layer order
-    bool derived = false;
     double derivedMax = 0;     // largest bar value seen
     float derivedPadding = 0;  // the padding belonging to derivedMax
 };

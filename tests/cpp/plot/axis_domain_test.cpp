@@ -154,14 +154,14 @@ TEST(ResolveAxisDomain, DerivedAxesStandOnZeroAndPadTheLargestBar) {
         AxisSpec axis;
         axis.min = c.min;
         axis.max = c.max;
-        const AxisUsage usage{&axis, kAxis, AxisUse::Derived, {}, true, c.derivedMax, c.padding};
+        const AxisUsage usage{&axis, kAxis, AxisUse::Derived, {}, c.derivedMax, c.padding};
         const AxisDomain domain = resolveAxisDomain(usage);
         EXPECT_NEAR(domain.min, c.expectMin, 1e-6) << c.name;
         EXPECT_NEAR(domain.max, c.expectMax, 1e-6) << c.name;
     }
 
     AxisSpec axis;
-    AxisUsage usage{&axis, "panels[2].ySecondary", AxisUse::Derived, {}, true, 12, 0.05f};
+    AxisUsage usage{&axis, "panels[2].ySecondary", AxisUse::Derived, {}, 12, 0.05f};
     axis.min = 13.0f;
     EXPECT_EQ(messageOf([&] { resolveAxisDomain(usage); }),
               "resolvePlotIR: axis min must be <= max at 'panels[2].ySecondary'");

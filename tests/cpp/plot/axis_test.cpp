@@ -255,4 +255,77 @@ TEST(ResolveAxis, ChecksAndColoursInOrder) {
     EXPECT_FALSE(empty.title || empty.axisLine);
 }
 
+// How far the placed parts of an axis reach beyond the data rectangle: outward
+// from its edge, and past the start (left, or top) and end (right, or bottom).
+struct Reach {
+    float outward = 0;
+    float start = 0;
+    float end = 0;
+};
+
+Reach reachOf(const ResolvedAxis& out, const AxisSpec& axis, bool horizontal, bool secondary) {
+    const float right = kRect.x + kRect.width;
+    const float bottom = kRect.y + kRect.height;
+    Reach reach;
+    if (out.axisLine) reach.outward = axis.lineWidth / 2;
+    if (!out.tickLines.empty()) reach.outward = std::max(reach.outward, axis.tickLength);
+    std::vector<RectF> boxes;
+    for (const TextCommand& label : out.tickLabels) boxes.push_back(label.box);
+    if (out.title) boxes.push_back(out.title->box);
+    for (const RectF& b : boxes) {
+        const float outward = horizontal ? (secondary ? kRect.y - b.y : b.y + b.height - bottom)
+                                         : (secondary ? b.x + b.width - right : kRect.x - b.x);
+        reach.outward = std::max(reach.outward, outward);
+        reach.start = std::max(reach.start, horizontal ? kRect.x - b.x : kRect.y - b.y);
+        reach.end = std::max(reach.end, horizontal ? b.x + b.width - right : b.y + b.height - bottom);
+    }
+    return reach;
+}
+
+TEST(ResolveAxis, PlacesExactlyWhatTheMarginsWereMeasuredFor) {
+    struct Case {
+        const char* name;
+        void (*edit)(AxisSpec&);
+    };
+    const Case cases[] = {
+        {"defaults", [](AxisSpec&) {}},
+        {"no ticks", [](AxisSpec& a) { a.tickCount = 0; }},
+        {"one tick", [](AxisSpec& a) { a.tickCount = 1; }},
+        {"labels hidden", [](AxisSpec& a) { a.tickLabel.visible = false; }},
+        {"title hidden", [](AxisSpec& a) { a.title.visible = false; }},
+        {"tick lines hidden", [](AxisSpec& a) { a.tickLineVisible = false; }},
+        {"thick line, long ticks, wide gap", [](AxisSpec& a) {
+             a.lineWidth = 30;
+             a.tickLength = 12;
+             a.tickValueGap = 9;
+         }},
+        {"wide title at the start", [](AxisSpec& a) {
+             a.title.text = "A title wider than the whole axis is long, surely";
+             a.title.fontSize = 30;
+             a.titlePosition = AxisTitlePosition::Start;
+         }},
+        {"inverted wide labels", [](AxisSpec& a) {
+             a.invert = true;
+             a.tickLabel.fontSize = 40;
+         }},
+    };
+    const AxisDomain domain{-1234.5, 98765.4};
+    for (const Case& c : cases) {
+        for (const bool horizontal : {true, false}) {
+            for (const bool secondary : {false, true}) {
+                AxisSpec axis = horizontal ? makeXAxisDefaults() : makeYAxisDefaults();
+                c.edit(axis);
+                const AxisExtents measured = measureAxis(axis, horizontal, kRect, domain, &engine(), kX);
+                const ResolvedAxis out = resolved(axis, horizontal, secondary, domain);
+                const Reach placed = reachOf(out, axis, horizontal, secondary);
+                const std::string where = std::string(c.name) + (horizontal ? " horizontal" : " vertical") +
+                                          (secondary ? " secondary" : " primary");
+                EXPECT_NEAR(placed.outward, measured.thickness, 1e-3) << where;
+                EXPECT_NEAR(placed.start, measured.startOverhang, 1e-3) << where;
+                EXPECT_NEAR(placed.end, measured.endOverhang, 1e-3) << where;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "plot/category_mapping.h"
 
+#include "data_view_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -18,15 +20,6 @@ namespace {
 
 const std::string kPath = "panels[0].layers[0].mapping.color.colorMapping-scatter";
 const std::string kLayer = "panels[0].layers[0]";
-
-template <typename T>
-DataView viewOf(std::span<const T> values, DataKind kind) {
-    return DataView{values.data(), values.size(), sizeof(T), &typeid(T), kind};
-}
-
-DataView numbers(const std::vector<double>& values) { return viewOf<double>(values, DataKind::Number); }
-
-DataView strings(const std::vector<std::string>& values) { return viewOf<std::string>(values, DataKind::String); }
 
 template <typename Call>
 std::string failure(Call&& call) {

@@ -1,0 +1,293 @@
+#include "plot/scatter.h"
+
+#include "plot/category_mapping.h"
+#include "plot/layer_path.h"
+#include "plot/numeric_column.h"
+#include "plot/resolve_error.h"
+#include "plot/value_parsers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kJitterSaltX = 0xEFB43B70u;
+constexpr std::uint32_t kJitterSaltY = 0x432B0C56u;
+
+// Row j's offset within a jitter band of full width amount: a hash of the row
+// (lowbias32), so the same data always gives the same picture.
+float jitterOffset(std::uint32_t row, std::uint32_t salt, float amount) {
+    if (amount == 0) return 0;
+    std::uint32_t h = row ^ ((row << 6) + (row >> 2) + salt);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return (static_cast<float>(h & 0xFFFFFFu) / 16777215.0f - 0.5f) * amount;
+}
+
+struct AxisPlacement {
+    const AxisDomain& domain;
+    const RectF& rect;
+    bool invert = false;
+    float jitter = 0;
+};
+
+// One pass over the x column: appends every row's position with its x set and
+// returns the sum of the column in row order when asked for it.
+double placeX(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
+              std::vector<PointF>& positions) {
+    double total = 0;
+    forEachNumericValue(view, path, [&](std::size_t row, double value) {
+        const float offset = jitterOffset(static_cast<std::uint32_t>(row), kJitterSaltX, axis.jitter);
+        positions.push_back(PointF{mapAxisValue(value, axis.domain, axis.rect, true, axis.invert) + offset, 0});
+        if (sum) total += value;
+    });
+    return total;
+}
+
+// The same over the y column, setting y of the positions placeX appended.
+double placeY(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
+              std::vector<PointF>& positions) {
+    double total = 0;
+    forEachNumericValue(view, path, [&](std::size_t row, double value) {
+        const float offset = jitterOffset(static_cast<std::uint32_t>(row), kJitterSaltY, axis.jitter);
+        positions[row].y = mapAxisValue(value, axis.domain, axis.rect, false, axis.invert) + offset;
+        if (sum) total += value;
+    });
+    return total;
+}
+
+// The mean of a column from its sum in row order; a sum that overflows the
+// double range is taken again in long double, so ordinary means are unchanged.
+double columnMean(const DataView& view, const std::string& path, double sum, std::size_t rowCount) {
+    if (std::isfinite(sum)) return sum / static_cast<double>(rowCount);
+    long double wide = 0;
+    forEachNumericValue(view, path, [&](std::size_t, double value) { wide += value; });
+    return static_cast<double>(wide / static_cast<long double>(rowCount));
+}
+
+// A row's bin categories, 0 where the mapping is not bins (its extent is then 1).
+struct CategoryColumns {
+    const std::uint32_t* color = nullptr;
+    const std::uint32_t* size = nullptr;
+    const std::uint32_t* label = nullptr;
+    std::uint64_t colorCount = 1;
+    std::uint64_t sizeCount = 1;
+    std::uint64_t labelCount = 1;
+
+    std::array<std::uint32_t, 3> key(std::size_t row) const {
+        return {color ? color[row] : 0u, size ? size[row] : 0u, label ? label[row] : 0u};
+    }
+};
+
+// Rows grouped by their category triple, groups numbered in the order of their
+// first row.
+struct RowGroups {
+    std::vector<std::uint32_t> groupOfRow;
+    std::vector<std::uint32_t> firstRow;  // per group
+    std::vector<std::uint32_t> rowCount;  // per group
+};
+
+struct KeyHash {
+    std::size_t operator()(const std::array<std::uint32_t, 3>& key) const {
+        std::uint64_t h = key[0];
+        h = (h * 0x9E3779B97F4A7C15ull) ^ key[1];
+        h = (h * 0x9E3779B97F4A7C15ull) ^ key[2];
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+// Dense group ids through a table over every possible triple when it is no
+// larger than the rows (or 65536 entries), else through a hash map.
+RowGroups groupRows(const CategoryColumns& columns, std::size_t rowCount) {
+    constexpr std::uint32_t unseen = std::numeric_limits<std::uint32_t>::max();
+    RowGroups groups;
+    groups.groupOfRow.resize(rowCount);
+    const auto assign = [&](std::uint32_t& slot, std::size_t row) {
+        if (slot == unseen) {
+            slot = static_cast<std::uint32_t>(groups.firstRow.size());
+            groups.firstRow.push_back(static_cast<std::uint32_t>(row));
+            groups.rowCount.push_back(0);
+        }
+        groups.groupOfRow[row] = slot;
+        ++groups.rowCount[slot];
+    };
+    const std::uint64_t tableLimit = std::max<std::uint64_t>(rowCount, 65536);
+    const bool dense = columns.colorCount <= tableLimit && columns.sizeCount <= tableLimit / columns.colorCount &&
+                       columns.labelCount <= tableLimit / (columns.colorCount * columns.sizeCount);
+    if (dense) {
+        std::vector<std::uint32_t> table(columns.colorCount * columns.sizeCount * columns.labelCount, unseen);
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            const auto [c, s, l] = columns.key(row);
+            assign(table[c + columns.colorCount * (s + columns.sizeCount * l)], row);
+        }
+    } else {
+        std::unordered_map<std::array<std::uint32_t, 3>, std::uint32_t, KeyHash> ids;
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            assign(ids.try_emplace(columns.key(row), unseen).first->second, row);
+        }
+    }
+    return groups;
+}
+
+struct LayerStyle {
+    MarkerShape shape = MarkerShape::Circle;
+    Color fill;
+    Color stroke;
+    float strokeWidth = 0;
+    float markerSize = 0;
+};
+
+// One command per group, each group's vectors reserved to its exact size; a
+// single group takes the row-order vectors whole.
+std::vector<MarkersCommand> markerGroups(const LayerStyle& style, std::vector<PointF>& positions,
+                                         ScatterColorMapping& color, ScatterSizeMapping& size,
+                                         const ScatterLabelMapping& label) {
+    const std::size_t rowCount = positions.size();
+    const bool colorBins = color.mode == MappingMode::Bins;
+    const bool sizeBins = size.mode == MappingMode::Bins;
+    const bool perRowColor = color.mode == MappingMode::Contiguous;
+    const bool perRowSize = size.mode == MappingMode::Contiguous;
+    const auto commandFor = [&](std::size_t firstRow, std::size_t rows) {
+        MarkersCommand command;
+        command.shape = label.present ? label.shapes[label.indices[firstRow]] : style.shape;
+        command.stroke = style.stroke;
+        command.strokeWidth = style.strokeWidth;
+        command.fills.clear();
+        command.sizes.clear();
+        if (perRowColor) {
+            command.fills.reserve(rows);
+        } else {
+            command.fills.push_back(colorBins ? color.colors[color.indices[firstRow]] : style.fill);
+        }
+        if (perRowSize) {
+            command.sizes.reserve(rows);
+        } else {
+            command.sizes.push_back(sizeBins ? size.sizes[size.indices[firstRow]] : style.markerSize);
+        }
+        command.positions.reserve(rows);
+        return command;
+    };
+    const auto wholeGroup = [&]() {
+        MarkersCommand command = commandFor(0, 0);
+        command.positions = std::move(positions);
+        if (perRowColor) command.fills = std::move(color.colors);
+        if (perRowSize) command.sizes = std::move(size.sizes);
+        return std::vector<MarkersCommand>{std::move(command)};
+    };
+    if (!colorBins && !sizeBins && !label.present) return wholeGroup();
+
+    CategoryColumns columns;
+    if (colorBins) {
+        columns.color = color.indices.data();
+        columns.colorCount = color.colors.size();
+    }
+    if (sizeBins) {
+        columns.size = size.indices.data();
+        columns.sizeCount = size.sizes.size();
+    }
+    if (label.present) {
+        columns.label = label.indices.data();
+        columns.labelCount = label.shapes.size();
+    }
+    const RowGroups groups = groupRows(columns, rowCount);
+    if (groups.firstRow.size() == 1) return wholeGroup();
+
+    std::vector<MarkersCommand> markers;
+    markers.reserve(groups.firstRow.size() + 1);  // room for the mean point
+    for (std::size_t g = 0; g < groups.firstRow.size(); ++g) {
+        markers.push_back(commandFor(groups.firstRow[g], groups.rowCount[g]));
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        MarkersCommand& command = markers[groups.groupOfRow[row]];
+        command.positions.push_back(positions[row]);
+        if (perRowColor) command.fills.push_back(color.colors[row]);
+        if (perRowSize) command.sizes.push_back(size.sizes[row]);
+    }
+    return markers;
+}
+
+}  // namespace
+
+ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
+                                  std::size_t panelIndex, std::size_t layerIndex, const AxisDomain& xDomain,
+                                  const AxisDomain& yDomain, const AxisSpec& xAxis, const AxisSpec& yAxis,
+                                  const RectF& dataRect) {
+    const std::string path = layerPath(panelIndex, layerIndex);
+    ResolvedLayer result{bound.zIndex, bound.opacity, ScatterGeometry{}};
+    if (bound.datasetIndex >= ir.datasets.size()) {
+        throwResolveFailure("scatter dataset index out of range at " + path);
+    }
+    const BoundDataset& dataset = ir.datasets[bound.datasetIndex];
+    const std::size_t rowCount = dataset.rowCount;
+    if (rowCount == 0) return result;
+    if (bound.xField >= dataset.fields.size() || bound.yField >= dataset.fields.size()) {
+        throwResolveFailure("scatter x/y field index out of range at " + path);
+    }
+    const DataView& xView = dataset.fields[bound.xField];
+    const DataView& yView = dataset.fields[bound.yField];
+    if (xView.kind != DataKind::Number || yView.kind != DataKind::Number) {
+        throwResolveError("scatter x/y fields must be numeric", path);
+    }
+
+    // Positions are placed while the columns are read and checked: placing fails
+    // in nothing else, so no later check is overtaken.
+    const std::string xPath = path + ".mapping.x.field";
+    const std::string yPath = path + ".mapping.y.field";
+    if (xView.count != rowCount || yView.count != rowCount) {
+        forEachNumericValue(xView, xPath, [](std::size_t, double) {});
+        forEachNumericValue(yView, yPath, [](std::size_t, double) {});
+        throwResolveError("scatter x/y field size mismatch", path);
+    }
+    const ScatterStatsSpec& stats = layer.scatterStats;
+    std::vector<PointF> positions;
+    positions.reserve(rowCount);
+    const double sumX = placeX(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX},
+                               stats.showMeanPoint, positions);
+    const double sumY = placeY(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
+                               stats.showMeanPoint, positions);
+
+    const ScatterStyleSpec& styleSpec = layer.scatterStyle;
+    LayerStyle style;
+    style.shape = parseMarkerShape(styleSpec.markerShape, path + ".style.markerShape");
+    style.fill = parseColor(styleSpec.fillColor, path + ".style.fillColor");
+    style.stroke = parseColor(styleSpec.strokeColor, path + ".style.strokeColor");
+    if (styleSpec.markerSize < 0) {
+        throwResolveError("scatter marker size must be non-negative", path + ".style.markerSize");
+    }
+    style.markerSize = styleSpec.markerSize;
+    style.strokeWidth = styleSpec.strokeWidth;
+
+    ScatterColorMapping color;
+    if (bound.colorField) color = mapScatterColor(path, layer, dataset, *bound.colorField, rowCount);
+    ScatterSizeMapping size;
+    if (bound.sizeField) size = mapScatterSize(path, layer, dataset, *bound.sizeField, rowCount);
+    ScatterLabelMapping label;
+    if (bound.labelField) label = mapScatterLabel(path, layer, dataset, *bound.labelField);
+
+    std::vector<MarkersCommand> markers = markerGroups(style, positions, color, size, label);
+    if (stats.showMeanPoint) {
+        MarkersCommand mean;
+        mean.shape = parseMarkerShape(stats.meanPointShape, path + ".stats.meanPointShape");
+        mean.stroke = parseColor(stats.meanPointStrokeColor, path + ".stats.meanPointStrokeColor");
+        mean.strokeWidth = stats.meanPointStrokeWidth;
+        mean.fills = {parseColor(stats.meanPointColor, path + ".stats.meanPointColor")};
+        mean.sizes = {stats.meanPointSize};
+        const double meanX = columnMean(xView, xPath, sumX, rowCount);
+        const double meanY = columnMean(yView, yPath, sumY, rowCount);
+        mean.positions = {PointF{mapAxisValue(meanX, xDomain, dataRect, true, xAxis.invert),
+                                 mapAxisValue(meanY, yDomain, dataRect, false, yAxis.invert)}};
+        markers.push_back(std::move(mean));
+    }
+    std::get<ScatterGeometry>(result.geometry).markers = std::move(markers);
+    return result;
+}

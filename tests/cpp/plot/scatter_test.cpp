@@ -1,0 +1,333 @@
+#include "plot/scatter.h"
+
+#include "data_view_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const RectF kRect{100, 50, 400, 300};
+const AxisDomain kDomain{0, 10};
+const std::string kLayer = "panels[1].layers[2]";
+
+// One dataset whose fields are x, y and then the given extra columns; the
+// layer's colour, size and label fields index into those.
+struct Scene {
+    LayerSpec layer;
+    BoundLayer bound;
+    BoundIR ir;
+    AxisDomain xDomain = kDomain;
+    AxisDomain yDomain = kDomain;
+    AxisSpec xAxis;
+    AxisSpec yAxis;
+
+    Scene(const std::vector<double>& xs, const std::vector<double>& ys, std::vector<DataView> extra = {}) {
+        BoundDataset dataset;
+        dataset.rowCount = static_cast<std::uint32_t>(xs.size());
+        dataset.fields = {numbers(xs), numbers(ys)};
+        dataset.fields.insert(dataset.fields.end(), extra.begin(), extra.end());
+        ir.datasets.push_back(dataset);
+        bound.zIndex = 3;
+        bound.opacity = 0.5f;
+        bound.xField = 0;
+        bound.yField = 1;
+    }
+
+    ResolvedLayer resolve() const {
+        return resolveScatterLayer(layer, bound, ir, 1, 2, xDomain, yDomain, xAxis, yAxis, kRect);
+    }
+
+    std::vector<MarkersCommand> markers() const { return std::get<ScatterGeometry>(resolve().geometry).markers; }
+};
+
+std::vector<PointF> points(std::initializer_list<PointF> list) { return list; }
+
+TEST(ScatterLayer, PositionsFollowTheAxisMapping) {
+    struct Case {
+        const char* name;
+        double x;
+        double y;
+        bool invertX;
+        bool invertY;
+        AxisDomain xDomain;
+        PointF expected;
+    };
+    const Case cases[] = {
+        {"plain axes", 2.5, 2.5, false, false, kDomain, {200, 275}},
+        {"both inverted", 2.5, 2.5, true, true, kDomain, {400, 125}},
+        {"outside the domain", -5, 15, false, false, kDomain, {-100, -100}},
+        {"zero-span domain puts every value in the middle", 123, 0, false, false, {5, 5}, {300, 350}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> xs{c.x};
+        const std::vector<double> ys{c.y};
+        Scene scene(xs, ys);
+        scene.xAxis.invert = c.invertX;
+        scene.yAxis.invert = c.invertY;
+        scene.xDomain = c.xDomain;
+        const std::vector<MarkersCommand> markers = scene.markers();
+        ASSERT_EQ(markers.size(), 1u) << c.name;
+        EXPECT_EQ(markers[0].positions, points({c.expected})) << c.name;
+    }
+}
+
+TEST(ScatterLayer, JitterIsAFixedHashOfTheRow) {
+    const std::vector<double> xs{0, 0, 0};
+    const std::vector<double> ys{0, 0, 0};
+    Scene scene(xs, ys);
+    scene.layer.scatterConfig.jitterX = 10;
+    scene.layer.scatterConfig.jitterY = 10;
+    const std::vector<PointF> jittered = scene.markers()[0].positions;
+    ASSERT_EQ(jittered.size(), 3u);
+    // Row 0 in both directions and row 1 in x, relative to the mapped point (100, 350).
+    EXPECT_NEAR(jittered[0].x - 100, -4.15313, 1e-4);
+    EXPECT_NEAR(jittered[0].y - 350, -4.21602, 1e-4);
+    EXPECT_NEAR(jittered[1].x - 100, -1.07170, 1e-4);
+    for (const PointF& p : jittered) {
+        EXPECT_LE(std::fabs(p.x - 100), 5);
+        EXPECT_LE(std::fabs(p.y - 350), 5);
+    }
+    EXPECT_EQ(scene.markers()[0].positions, jittered);
+    scene.layer.scatterConfig.jitterX = 0;
+    const std::vector<PointF> onlyY = scene.markers()[0].positions;
+    for (std::size_t row = 0; row < onlyY.size(); ++row) {
+        EXPECT_EQ(onlyY[row].x, 100.0f);
+        EXPECT_EQ(onlyY[row].y, jittered[row].y);
+    }
+}
+
+TEST(ScatterLayer, OneGroupCarriesTheStyleAndTheMeanPointFollows) {
+    const std::vector<double> xs{1, 2, 6};
+    const std::vector<double> ys{4, 0, 5};
+    Scene scene(xs, ys);
+    scene.layer.scatterStyle = ScatterStyleSpec{"Square", "#102030", "#405060", 2, 9};
+    const ResolvedLayer plain = scene.resolve();
+    EXPECT_EQ(plain.zIndex, 3);
+    EXPECT_EQ(plain.opacity, 0.5f);
+    MarkersCommand expected;
+    expected.shape = MarkerShape::Square;
+    expected.positions = points({{140, 230}, {180, 350}, {340, 200}});
+    expected.fills = {Color{16, 32, 48, 255}};
+    expected.stroke = Color{64, 80, 96, 255};
+    expected.sizes = {9};
+    expected.strokeWidth = 2;
+    EXPECT_EQ(std::get<ScatterGeometry>(plain.geometry).markers, std::vector<MarkersCommand>{expected});
+
+    scene.layer.scatterConfig.jitterX = 10;  // the mean point is not jittered
+    scene.layer.scatterStats = ScatterStatsSpec{true, "triangle", "#ff0000", "#00ff00", 3, 14};
+    const std::vector<MarkersCommand> withMean = scene.markers();
+    ASSERT_EQ(withMean.size(), 2u);
+    MarkersCommand mean;
+    mean.shape = MarkerShape::Triangle;
+    mean.positions = points({{220, 260}});
+    mean.fills = {Color{255, 0, 0, 255}};
+    mean.stroke = Color{0, 255, 0, 255};
+    mean.sizes = {14};
+    mean.strokeWidth = 3;
+    EXPECT_EQ(withMean[1], mean);
+}
+
+TEST(ScatterLayer, MeanOfValuesNearTheDoubleLimitStaysFinite) {
+    const std::vector<double> xs{1.5e308, 1.5e308, -1e308};
+    const std::vector<double> ys{0, 0, 0};
+    Scene scene(xs, ys);
+    scene.xDomain = {0, 1e308};
+    scene.layer.scatterStats.showMeanPoint = true;
+    // The row-order sum overflows; the mean, 2/3 e308, lies two thirds along the axis.
+    EXPECT_NEAR(scene.markers()[1].positions[0].x, 100 + 400 * 2.0 / 3, 1e-3);
+}
+
+TEST(ScatterLayer, BinsGroupRowsInTheOrderOfTheirFirstRow) {
+    const std::vector<double> xs{0, 1, 2, 3};
+    const std::vector<double> ys{0, 0, 0, 0};
+    const std::vector<std::string> colours{"b", "a", "b", "a"};
+    const std::vector<double> sizes{10, 20, 10, 10};
+    const std::vector<std::string> labels{"p", "p", "p", "q"};
+    Scene scene(xs, ys, {strings(colours), numbers(sizes), strings(labels)});
+    ColorMappingSpec& colour = scene.layer.scatterMapping.colorMapping;
+    colour = ColorMappingSpec{"bins", {"a", "b"}, {"#aa0000", "#0000bb"}, "#000000", "#ffffff"};
+    scene.layer.scatterMapping.sizeMapping = SizeMappingSpec{"bins", {"10", "20"}, {5, 7}, 3, 12};
+    scene.layer.scatterMapping.labelMapping = LabelMappingSpec{{"p", "q"}, {"square", "diamond"}};
+    const Color red{170, 0, 0, 255};
+    const Color blue{0, 0, 187, 255};
+    const Color styleFill{0x33, 0x66, 0xcc, 255};
+    const auto x = [](float value) { return PointF{100 + 40 * value, 350}; };
+
+    scene.bound.colorField = 2;
+    std::vector<MarkersCommand> markers = scene.markers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].positions, points({x(0), x(2)}));
+    EXPECT_EQ(markers[0].fills, std::vector<Color>{blue});
+    EXPECT_EQ(markers[1].positions, points({x(1), x(3)}));
+    EXPECT_EQ(markers[1].fills, std::vector<Color>{red});
+    EXPECT_EQ(markers[1].sizes, std::vector<float>{12});
+
+    scene.bound.colorField.reset();
+    scene.bound.sizeField = 3;
+    scene.bound.labelField = 4;
+    markers = scene.markers();
+    // Keys (size, label): (10, p), (20, p), (10, q).
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].positions, points({x(0), x(2)}));
+    EXPECT_EQ(markers[1].positions, points({x(1)}));
+    EXPECT_EQ(markers[2].positions, points({x(3)}));
+    EXPECT_EQ(markers[0].sizes, std::vector<float>{5});
+    EXPECT_EQ(markers[1].sizes, std::vector<float>{7});
+    EXPECT_EQ(markers[2].sizes, std::vector<float>{5});
+    EXPECT_EQ(markers[0].shape, MarkerShape::Square);
+    EXPECT_EQ(markers[2].shape, MarkerShape::Diamond);
+    for (const MarkersCommand& m : markers) EXPECT_EQ(m.fills, std::vector<Color>{styleFill});
+
+    scene.bound.colorField = 2;
+    markers = scene.markers();
+    // Keys (colour, size, label): (b, 10, p), (a, 20, p), (a, 10, q).
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].fills, std::vector<Color>{blue});
+    EXPECT_EQ(markers[1].fills, std::vector<Color>{red});
+    EXPECT_EQ(markers[2].fills, std::vector<Color>{red});
+    EXPECT_EQ(markers[2].shape, MarkerShape::Diamond);
+}
+
+TEST(ScatterLayer, ContiguousMappingsGiveOneEntryPerPosition) {
+    const std::vector<double> xs{0, 1, 2, 3};
+    const std::vector<double> ys{0, 0, 0, 0};
+    const std::vector<double> heat{0, 10, 5, 10};
+    const std::vector<double> sizes{1, 2, 1, 1};
+    Scene scene(xs, ys, {numbers(heat), numbers(sizes)});
+    scene.layer.scatterMapping.colorMapping = ColorMappingSpec{"contiguous", {}, {}, "#000000", "#ffffff"};
+    scene.layer.scatterMapping.sizeMapping = SizeMappingSpec{"contiguous", {}, {}, 3, 12};
+    scene.bound.colorField = 2;
+    const Color black{0, 0, 0, 255};
+    const Color white{255, 255, 255, 255};
+    const Color grey{128, 128, 128, 255};
+
+    std::vector<MarkersCommand> markers = scene.markers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].fills, (std::vector<Color>{black, white, grey, white}));
+    EXPECT_EQ(markers[0].sizes, std::vector<float>{12});
+
+    scene.bound.sizeField = 3;
+    markers = scene.markers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].sizes, (std::vector<float>{3, 12, 3, 3}));
+
+    scene.layer.scatterMapping.sizeMapping = SizeMappingSpec{"bins", {"1", "2"}, {4, 8}, 3, 12};
+    markers = scene.markers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].positions.size(), 3u);
+    EXPECT_EQ(markers[0].fills, (std::vector<Color>{black, grey, white}));
+    EXPECT_EQ(markers[0].sizes, std::vector<float>{4});
+    EXPECT_EQ(markers[1].fills, std::vector<Color>{white});
+    EXPECT_EQ(markers[1].sizes, std::vector<float>{8});
+}
+
+TEST(ScatterLayer, EmptyDatasetGivesNoMarkers) {
+    const std::vector<double> none;
+    Scene scene(none, none);
+    scene.layer.scatterStyle.fillColor = "bad";  // never parsed
+    const ResolvedLayer layer = scene.resolve();
+    EXPECT_EQ(layer.zIndex, 3);
+    EXPECT_TRUE(std::get<ScatterGeometry>(layer.geometry).markers.empty());
+}
+
+TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
+    const std::vector<double> two{1, 2};
+    const std::vector<double> three{1, 2, 3};
+    const std::vector<double> withNaN{1, std::numeric_limits<double>::quiet_NaN()};
+    const std::vector<std::string> texts{"a", "b"};
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> edit;
+        std::string message;
+    };
+    const std::string at = " at '" + kLayer + "'";
+    const Case cases[] = {
+        {"dataset index", [](Scene& s) { s.bound.datasetIndex = 1; },
+         "scatter dataset index out of range at " + kLayer},
+        {"field index", [](Scene& s) { s.bound.yField = 2; }, "scatter x/y field index out of range at " + kLayer},
+        {"x not numeric", [&](Scene& s) { s.ir.datasets[0].fields[0] = strings(texts); },
+         "scatter x/y fields must be numeric" + at},
+        {"non-finite x before the count", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.ir.datasets[0].fields[1] = numbers(three);
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"non-finite y before the style", [&](Scene& s) {
+             s.ir.datasets[0].fields[1] = numbers(withNaN);
+             s.layer.scatterStyle.markerShape = "star";
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.y.field'"},
+        {"count", [&](Scene& s) { s.ir.datasets[0].fields[1] = numbers(three); },
+         "scatter x/y field size mismatch" + at},
+        {"shape before colours", [](Scene& s) {
+             s.layer.scatterStyle.markerShape = "star";
+             s.layer.scatterStyle.fillColor = "bad";
+         },
+         "unsupported marker shape 'star' at '" + kLayer + ".style.markerShape'"},
+        {"fill before stroke", [](Scene& s) {
+             s.layer.scatterStyle.fillColor = "#12";
+             s.layer.scatterStyle.strokeColor = "bad";
+         },
+         "'" + kLayer + ".style.fillColor' color must be '#RRGGBB' or '#RRGGBBAA' (got '#12')"},
+        {"stroke", [](Scene& s) { s.layer.scatterStyle.strokeColor = "bad"; },
+         "'" + kLayer + ".style.strokeColor' color must start with '#'"},
+        {"negative marker size before the mappings", [](Scene& s) {
+             s.layer.scatterStyle.markerSize = -1;
+             s.bound.colorField = 9;
+         },
+         "scatter marker size must be non-negative at '" + kLayer + ".style.markerSize'"},
+        {"colour before size", [](Scene& s) {
+             s.bound.colorField = 9;
+             s.bound.sizeField = 9;
+         },
+         "scatter color field index out of range" + at},
+        {"size before label", [](Scene& s) {
+             s.bound.sizeField = 9;
+             s.bound.labelField = 9;
+         },
+         "scatter size field index out of range" + at},
+        {"label", [](Scene& s) { s.bound.labelField = 9; }, "scatter label field index out of range" + at},
+        {"mean shape before its colours", [](Scene& s) {
+             s.layer.scatterStats = ScatterStatsSpec{true, "star", "bad", "bad", 1, 1};
+         },
+         "unsupported marker shape 'star' at '" + kLayer + ".stats.meanPointShape'"},
+        {"mean stroke before its fill", [](Scene& s) {
+             s.layer.scatterStats = ScatterStatsSpec{true, "circle", "bad", "#1", 1, 1};
+         },
+         "'" + kLayer + ".stats.meanPointStrokeColor' color must be '#RRGGBB' or '#RRGGBBAA' (got '#1')"},
+        {"mean fill", [](Scene& s) {
+             s.layer.scatterStats = ScatterStatsSpec{true, "circle", "bad", "#000000", 1, 1};
+         },
+         "'" + kLayer + ".stats.meanPointColor' color must start with '#'"},
+    };
+    for (const Case& c : cases) {
+        Scene scene(two, two);
+        c.edit(scene);
+        std::string message = "(no failure)";
+        try {
+            scene.resolve();
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "resolvePlotIR: " + c.message) << c.name;
+    }
+}
+
+TEST(ScatterLayer, NaNMarkerSizePassesTheSignCheck) {
+    const std::vector<double> one{1};
+    Scene scene(one, one);
+    scene.layer.scatterStyle.markerSize = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(scene.markers()[0].sizes[0]));
+}
+
+}  // namespace

@@ -2,7 +2,16 @@
 
 #include "plot/resolve_error.h"
 
-using numeric_detail::toCheckedDouble;
+namespace {
+
+double toCheckedDouble(auto value, const std::string& path) {
+    bool bad = false;
+    const double checked = numeric_detail::toFlaggedDouble(value, bad);
+    if (bad) throwResolveError("non-finite numeric value", path);
+    return checked;
+}
+
+}  // namespace
 
 bool numericRange(const DataView& view, double& min, double& max, const std::string& path) {
     if (view.kind != DataKind::Number) {

@@ -36,33 +36,40 @@ bool visitNumericElements(const DataView& view, Visit&& visit) {
 
 namespace numeric_detail {
 
-// Floating values must be finite as doubles: a long double beyond the double
-// range is refused before it is narrowed.
+// The value as a double; bad is set for a floating value that is not finite as
+// a double. A long double beyond the double range is never narrowed (that
+// would be undefined): it gives NaN.
 template <typename T>
-double toCheckedDouble(T value, const std::string& path) {
+double toFlaggedDouble(T value, bool& bad) {
     if constexpr (std::is_same_v<T, long double>) {
-        if (!(std::fabs(value) <= static_cast<long double>(std::numeric_limits<double>::max()))) {
-            throwResolveError("non-finite numeric value", path);
-        }
+        const bool finite = std::fabs(value) <= static_cast<long double>(std::numeric_limits<double>::max());
+        bad |= !finite;
+        return finite ? static_cast<double>(value) : std::numeric_limits<double>::quiet_NaN();
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) throwResolveError("non-finite numeric value", path);
+        bad |= !std::isfinite(value);
+        return static_cast<double>(value);
+    } else {
+        return static_cast<double>(value);
     }
-    return static_cast<double>(value);
 }
 
 }  // namespace numeric_detail
 
 // Calls each(row, value) for every value in row order, as a double, with one
-// type dispatch per column; fails as numericValues does. For the hot loops that
-// need no copy of the column.
+// type dispatch per column; fails as numericValues does. The finiteness check
+// is made after the loop, so that the loop stays branch-free: each may be
+// called with non-finite values before the failure and must keep nothing of
+// them. For the hot loops that need no copy of the column.
 template <typename Each>
 void forEachNumericValue(const DataView& view, const std::string& path, Each&& each) {
     if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
     if (view.count != 0 && view.data == nullptr) throwResolveError("null numeric data buffer", path);
+    bool bad = false;
     const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
-        for (std::size_t i = 0; i < values.size(); ++i) each(i, numeric_detail::toCheckedDouble(values[i], path));
+        for (std::size_t i = 0; i < values.size(); ++i) each(i, numeric_detail::toFlaggedDouble(values[i], bad));
     });
     if (!matched) throwResolveError("unsupported numeric field type", path);
+    if (bad) throwResolveError("non-finite numeric value", path);
 }
 
 // True with min and max set for a non-empty column; false, leaving them, for an

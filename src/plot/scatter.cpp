@@ -41,29 +41,28 @@ struct AxisPlacement {
     float jitter = 0;
 };
 
-// One pass over the x column: appends every row's position with its x set and
-// returns the sum of the column in row order when asked for it.
-double placeX(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
-              std::vector<PointF>& positions) {
-    double total = 0;
+// Sets one coordinate of every position from one column: the axis mapping plus
+// the row's jitter, added in float after the rectangle origin. With Sum, also
+// returns the column's sum in row order (the mean point's), else 0.
+template <bool Sum>
+double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool horizontal,
+                 std::vector<PointF>& positions) {
+    const std::uint32_t salt = horizontal ? kJitterSaltX : kJitterSaltY;
+    float PointF::*const coordinate = horizontal ? &PointF::x : &PointF::y;
+    PointF* const out = positions.data();
+    double sum = 0;
     forEachNumericValue(view, path, [&](std::size_t row, double value) {
-        const float offset = jitterOffset(static_cast<std::uint32_t>(row), kJitterSaltX, axis.jitter);
-        positions.push_back(PointF{mapAxisValue(value, axis.domain, axis.rect, true, axis.invert) + offset, 0});
-        if (sum) total += value;
+        const float offset = jitterOffset(static_cast<std::uint32_t>(row), salt, axis.jitter);
+        out[row].*coordinate = mapAxisValue(value, axis.domain, axis.rect, horizontal, axis.invert) + offset;
+        if constexpr (Sum) sum += value;
     });
-    return total;
+    return sum;
 }
 
-// The same over the y column, setting y of the positions placeX appended.
-double placeY(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
-              std::vector<PointF>& positions) {
-    double total = 0;
-    forEachNumericValue(view, path, [&](std::size_t row, double value) {
-        const float offset = jitterOffset(static_cast<std::uint32_t>(row), kJitterSaltY, axis.jitter);
-        positions[row].y = mapAxisValue(value, axis.domain, axis.rect, false, axis.invert) + offset;
-        if (sum) total += value;
-    });
-    return total;
+double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool horizontal,
+                 bool sum, std::vector<PointF>& positions) {
+    return sum ? placeAxis<true>(view, path, axis, horizontal, positions)
+               : placeAxis<false>(view, path, axis, horizontal, positions);
 }
 
 // The mean of a column from its sum in row order; a sum that overflows the
@@ -182,7 +181,10 @@ std::vector<MarkersCommand> markerGroups(const LayerStyle& style, std::vector<Po
         command.positions = std::move(positions);
         if (perRowColor) command.fills = std::move(color.colors);
         if (perRowSize) command.sizes = std::move(size.sizes);
-        return std::vector<MarkersCommand>{std::move(command)};
+        std::vector<MarkersCommand> single;  // not an initializer list, which would copy
+        single.reserve(2);                   // room for the mean point
+        single.push_back(std::move(command));
+        return single;
     };
     if (!colorBins && !sizeBins && !label.present) return wholeGroup();
 
@@ -249,12 +251,11 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         throwResolveError("scatter x/y field size mismatch", path);
     }
     const ScatterStatsSpec& stats = layer.scatterStats;
-    std::vector<PointF> positions;
-    positions.reserve(rowCount);
-    const double sumX = placeX(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX},
-                               stats.showMeanPoint, positions);
-    const double sumY = placeY(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
-                               stats.showMeanPoint, positions);
+    std::vector<PointF> positions(rowCount);
+    const double sumX = placeAxis(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX}, true,
+                                  stats.showMeanPoint, positions);
+    const double sumY = placeAxis(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
+                                  false, stats.showMeanPoint, positions);
 
     const ScatterStyleSpec& styleSpec = layer.scatterStyle;
     LayerStyle style;

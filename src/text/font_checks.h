@@ -7,6 +7,7 @@
 // where they are read.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace Kestrin {
@@ -66,6 +67,10 @@ public:
 private:
     std::span<const std::uint8_t> bytes_;
 };
+
+// The face's table with the tag, as its directory entry spans it; absent as stb
+// finds it absent.
+std::optional<FontRange> findFaceTable(const FontRange& file, std::uint32_t faceOffset, const char* tag);
 
 // The tables with a structure of their own, each given as its directory entry spans it.
 void checkGposTable(const FontRange& gpos);

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and parsing one font file for the registry.
 
-#include <stb/stb_truetype.h>
+#include "text/stb_truetype_config.h"
 
 #include <cstdint>
 #include <filesystem>

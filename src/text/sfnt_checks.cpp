@@ -170,6 +170,10 @@ void checkFace(const FontRange& file, std::uint32_t faceOffset) {
 
 }  // namespace
 
+std::optional<FontRange> findFaceTable(const FontRange& file, std::uint32_t faceOffset, const char* tag) {
+    return TableDirectory(file, faceOffset).find(tag);
+}
+
 bool canLocateFirstFace(std::span<const std::uint8_t> file) {
     if (file.size() < 12) return false;
     return std::memcmp(file.data(), "ttcf", 4) != 0 || file.size() >= 16;

@@ -3,6 +3,7 @@
 // weight and style, with a fixed chain of fallbacks ending at family "default".
 
 #include "text/font_file.h"
+#include "text/rasterized_glyph.h"
 #include "text/text_engine.h"
 
 #include <cstddef>
@@ -52,6 +53,12 @@ public:
     // (family, weight, style), (family, weight, normal), (family, 400, style),
     // (family, 400, normal), then the same four for family "default".
     const LoadedFont& resolveFont(std::string_view family, std::uint16_t weight, FontStyle style) const;
+
+    // The glyph the code point maps to in the resolved font, at fontSizePx per em.
+    // A glyph whose outline stb cannot read safely, or whose bitmap would exceed
+    // 2147483647 bytes, comes back without coverage.
+    RasterizedGlyph rasterizeGlyph(std::uint32_t codePoint, std::string_view family, std::uint16_t weight,
+                                   FontStyle style, float fontSizePx) const;
 
 private:
     FontRegistry fonts_;

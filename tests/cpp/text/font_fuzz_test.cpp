@@ -1,6 +1,6 @@
 // Random damage to real fonts: truncations and byte changes, aimed mostly at the
 // tables stb_truetype reads. Every mutated file must either register and then lay
-// text out, or be refused with the registration message; under the sanitizer
+// text out and rasterise its glyphs, or be refused with the registration message; under the sanitizer
 // build, any read outside the file fails the test. Fixed seed, fixed count.
 
 #include "text/stb_text_engine.h"
@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kMutationsPerFont = 1000;
 
-const char* const kReadTables[] = {"cmap", "head", "hhea", "hmtx", "maxp", "loca", "kern", "GPOS", "CFF "};
+const char* const kReadTables[] = {"cmap", "head", "hhea", "hmtx", "maxp", "loca", "glyf", "kern", "GPOS", "CFF "};
 
 // Where a mutation lands: the directory, the start of a table stb reads, or anywhere.
 class Aim {
@@ -54,6 +54,7 @@ struct Tally {
     std::vector<std::string> unexpected;
 };
 
+// Lays the probe text out in every wrap mode and rasterises every glyph laid out.
 void layOutProbes(const Kestrin::StbTextEngine& engine) {
     const std::string text = "AV To Wa fi \xC3\xA9\xE2\x82\xAC\xEF\xBF\xBD \xF0\x9F\x98\x80 \xE4\xB8\xAD\xFF\n"
                              "\t\r" + std::string("\0x", 2) + " \xF4\x8F\xBF\xBF end";
@@ -61,6 +62,10 @@ void layOutProbes(const Kestrin::StbTextEngine& engine) {
         engine.layoutText("Fuzz", 400, FontStyle::Normal, 17, text, {40, mode});
     }
     engine.measureText("Fuzz", 400, FontStyle::Normal, 9.5f, text);
+    const Kestrin::TextLayout layout = engine.layoutText("Fuzz", 400, FontStyle::Normal, 17, text, {});
+    for (const Kestrin::PositionedGlyph& glyph : layout.glyphs) {
+        engine.rasterizeGlyph(glyph.codePoint, "Fuzz", 400, FontStyle::Normal, 17);
+    }
 }
 
 // The scratch file holds the original between mutations; only the changed bytes,

@@ -1,0 +1,184 @@
+#include "render/canvas.h"
+
+#include "render/span_blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Stamp j of a segment, on one axis: roundf(d x t + a) with t = j / steps in float.
+// Monotone in j, which lets the visible stamps be found by bisection.
+struct SegmentAxis {
+    float start;
+    float delta;
+    std::int64_t steps;
+
+    std::int64_t at(std::int64_t j) const {
+        const float t = static_cast<float>(j) / static_cast<float>(steps);
+        return *pixelIndex(std::roundf(delta * t + start));
+    }
+};
+
+// The stamps j in [0, steps] whose coordinate lies in [lo, hi], as [first, last];
+// first > last when there are none.
+std::pair<std::int64_t, std::int64_t> stampsWithin(const SegmentAxis& axis, std::int64_t lo, std::int64_t hi) {
+    const bool rising = axis.at(0) <= axis.at(axis.steps);
+    // The first j at which the coordinate has passed the bound, seen from the start.
+    auto firstPast = [&](auto passed) {
+        std::int64_t low = 0, high = axis.steps + 1;
+        while (low < high) {
+            const std::int64_t mid = low + (high - low) / 2;
+            if (passed(axis.at(mid))) high = mid; else low = mid + 1;
+        }
+        return low;
+    };
+    if (rising) {
+        return {firstPast([&](std::int64_t v) { return v >= lo; }), firstPast([&](std::int64_t v) { return v > hi; }) - 1};
+    }
+    return {firstPast([&](std::int64_t v) { return v <= hi; }), firstPast([&](std::int64_t v) { return v < lo; }) - 1};
+}
+
+void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
+                  const SpanBlender& blender) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    // A NaN or infinite coordinate makes every stamp NaN (0 x inf at j = 0) or
+    // saturated off the canvas: the segment paints nothing.
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    const std::int64_t steps = std::max<std::int64_t>(1, *pixelIndex(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+    const SegmentAxis xs{a.x, dx, steps};
+    const SegmentAxis ys{a.y, dy, steps};
+    const auto [xFirst, xLast] = stampsWithin(xs, area.x0 - half, area.x1 - 1 + half);
+    const auto [yFirst, yLast] = stampsWithin(ys, area.y0 - half, area.y1 - 1 + half);
+    for (std::int64_t j = std::max(xFirst, yFirst); j <= std::min(xLast, yLast); ++j) {
+        // Unlike the axes the stamp is defined by t x dy for y; the product is the same.
+        const std::int64_t px = xs.at(j);
+        const std::int64_t py = ys.at(j);
+        blendRect(canvas, area, px - half, py - half, px + half + 1, py + half + 1, blender);
+    }
+}
+
+}  // namespace
+
+std::optional<ClipRectI> currentClip(const ClipStack& stack) {
+    if (stack.empty()) return std::nullopt;
+    return stack.back();
+}
+
+RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background) {
+    RgbaImage canvas{width, height, {}};
+    const std::size_t count = std::size_t{width} * height;
+    canvas.pixels.resize(count * 4);
+    // The pixel's four bytes as one word, stored whole into every pixel.
+    const std::uint8_t rgba[4] = {background.r, background.g, background.b, background.a};
+    std::uint32_t word = 0;
+    std::memcpy(&word, rgba, 4);
+    std::uint8_t* out = canvas.pixels.data();
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + i * 4, &word, 4);
+    return canvas;
+}
+
+std::optional<std::int64_t> pixelIndex(float whole) {
+    if (std::isnan(whole)) return std::nullopt;
+    constexpr float kLow = -2147483648.0f;  // exactly INT32_MIN
+    constexpr float kHigh = 2147483648.0f;  // INT32_MAX + 1, the first float above it
+    if (whole <= kLow) return std::numeric_limits<std::int32_t>::min();
+    if (whole >= kHigh) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int64_t>(whole);
+}
+
+std::optional<PixelRange> pixelRange(const RectF& rect) {
+    const auto x0 = pixelIndex(std::floor(rect.x));
+    const auto y0 = pixelIndex(std::floor(rect.y));
+    const auto x1 = pixelIndex(std::ceil(rect.x + rect.width));
+    const auto y1 = pixelIndex(std::ceil(rect.y + rect.height));
+    if (!x0 || !y0 || !x1 || !y1) return std::nullopt;
+    return PixelRange{*x0, *y0, *x1, *y1};
+}
+
+std::uint32_t packColor(Color color) {
+    return std::uint32_t{color.r} | std::uint32_t{color.g} << 8 | std::uint32_t{color.b} << 16 |
+           std::uint32_t{color.a} << 24;
+}
+
+Color unpackColor(std::uint32_t packed) {
+    return Color{static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
+                 static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24)};
+}
+
+void blendPixel(RgbaImage& canvas, std::int32_t x, std::int32_t y, Color color, const std::optional<ClipRectI>& clip) {
+    const PaintArea area = paintArea(canvas, clip);
+    if (x < area.x0 || x >= area.x1 || y < area.y0 || y >= area.y1) return;
+    SpanBlender(color).blend(pixelAt(canvas, x, y));
+}
+
+void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxCommand& box) {
+    const PaintArea area = paintArea(canvas, clip);
+    if (const auto range = pixelRange(box.rect); range && !area.empty()) {
+        blendRect(canvas, area, range->x0, range->y0, range->x1, range->y1, SpanBlender(box.fill, true));
+    }
+    strokeRect(canvas, box.rect, packColor(box.stroke), clip, box.strokeWidth);
+}
+
+void strokeRect(RgbaImage& canvas, const RectF& rect, std::uint32_t color, const std::optional<ClipRectI>& clip,
+                float width) {
+    if (!(width > 0)) return;
+    const std::int64_t n = std::max<std::int64_t>(1, *pixelIndex(std::roundf(width)));
+    const PaintArea area = paintArea(canvas, clip);
+    const auto range = pixelRange(rect);
+    if (!range || area.empty()) return;
+    const auto [x0, y0, x1, y1] = *range;
+    const SpanBlender blender(unpackColor(color), true);
+    // Rows y0 + s and y1 - 1 - s, columns x0 + s and x1 - 1 - s, for s < n: each
+    // family is one band, and where bands overlap a pixel is blended once per band.
+    if (x0 < x1) {
+        blendRect(canvas, area, x0, y0, x1, y0 + n, blender);
+        blendRect(canvas, area, x0, y1 - n, x1, y1, blender);
+    }
+    if (y0 < y1) {
+        blendRect(canvas, area, x0, y0, x0 + n, y1, blender);
+        blendRect(canvas, area, x1 - n, y0, x1, y1, blender);
+    }
+}
+
+void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const PolylineCommand& line) {
+    if (line.points.size() < 2) return;
+    const auto halfWidth = pixelIndex(std::roundf(0.5f * line.width));
+    const PaintArea area = paintArea(canvas, clip);
+    if (!halfWidth || area.empty()) return;
+    const std::int64_t half = std::max<std::int64_t>(0, *halfWidth);
+    const SpanBlender blender(line.color, true);
+    for (std::size_t i = 1; i < line.points.size(); ++i) {
+        stampSegment(canvas, area, line.points[i - 1], line.points[i], half, blender);
+    }
+}
+
+std::optional<ClipRectI> clipWithin(const RectF& rect, std::uint32_t canvasWidth, std::uint32_t canvasHeight,
+                                    const std::optional<ClipRectI>& current) {
+    const auto range = pixelRange(rect);
+    if (!range) return std::nullopt;
+    ClipRectI clip{static_cast<std::int32_t>(std::max<std::int64_t>(range->x0, 0)),
+                   static_cast<std::int32_t>(std::max<std::int64_t>(range->y0, 0)),
+                   static_cast<std::int32_t>(std::min<std::int64_t>(range->x1, canvasWidth)),
+                   static_cast<std::int32_t>(std::min<std::int64_t>(range->y1, canvasHeight))};
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return std::nullopt;
+    if (current) {
+        clip = {std::max(clip.x0, current->x0), std::max(clip.y0, current->y0), std::min(clip.x1, current->x1),
+                std::min(clip.y1, current->y1)};
+    }
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return std::nullopt;
+    return clip;
+}
+
+void pushClipRect(const PushClipRectCommand& command, ClipStack& stack, std::uint32_t canvasWidth,
+                  std::uint32_t canvasHeight) {
+    // Every push adds one entry, the empty clip when nothing is left, so pops stay paired.
+    stack.push_back(clipWithin(command.rect, canvasWidth, canvasHeight, currentClip(stack)).value_or(ClipRectI{}));
+}
+
+void popClipRect(ClipStack& stack) {
+    if (!stack.empty()) stack.pop_back();
+}

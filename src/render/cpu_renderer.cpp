@@ -1,0 +1,47 @@
+#include "render/cpu_renderer.h"
+
+#include "render/glyph_cache.h"
+#include "render/markers.h"
+#include "render/png_writer.h"
+#include "render/text_drawing.h"
+
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+namespace CpuRenderer {
+
+RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine) {
+    RgbaImage canvas = makeCanvas(list.width, list.height, list.background);
+    ClipStack clips;
+    GlyphCache glyphs;
+    for (const DrawCommand& command : list.commands) {
+        std::visit(
+            [&](const auto& item) {
+                using Item = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<Item, BoxCommand>) {
+                    drawBox(canvas, currentClip(clips), item);
+                } else if constexpr (std::is_same_v<Item, PolylineCommand>) {
+                    drawPolyline(canvas, currentClip(clips), item);
+                } else if constexpr (std::is_same_v<Item, TextCommand>) {
+                    if (engine != nullptr) drawText(canvas, currentClip(clips), item, *engine, glyphs);
+                } else if constexpr (std::is_same_v<Item, MarkersCommand>) {
+                    drawMarkers(canvas, currentClip(clips), item);
+                } else if constexpr (std::is_same_v<Item, PushClipRectCommand>) {
+                    pushClipRect(item, clips, canvas.width, canvas.height);
+                } else {
+                    popClipRect(clips);
+                }
+            },
+            command);
+    }
+    return canvas;
+}
+
+void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path) {
+    if (list.width == 0 || list.height == 0) throw std::runtime_error("CpuRenderer::writePng: image buffer is empty");
+    if (!fitsPngEncoder(list.width, list.height)) failToWritePng(path);
+    writePngFile(paintDrawList(list, engine), path);
+}
+
+}  // namespace CpuRenderer

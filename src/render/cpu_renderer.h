@@ -1,0 +1,22 @@
+#pragma once
+// The CPU renderer: a draw list painted onto an RGBA canvas and written as a PNG
+// file. Nothing outlives one call but the file.
+
+#include "plot/draw_commands.h"
+#include "render/canvas.h"
+#include "text/text_engine.h"
+
+#include <filesystem>
+
+namespace CpuRenderer {
+
+// The canvas of the list's size and background with every command painted in
+// order; text only when an engine is given.
+RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine);
+
+// Refuses an empty list ("CpuRenderer::writePng: image buffer is empty") and one
+// too large to encode ("CpuRenderer::writePng: failed to write '<path>'") before
+// allocating the canvas, then paints and writes the file.
+void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path);
+
+}  // namespace CpuRenderer

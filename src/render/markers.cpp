@@ -1,0 +1,184 @@
+#include "render/markers.h"
+
+#include "render/span_blend.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Rows kept precomputed up to this radius; larger markers compute each visible row.
+constexpr std::int64_t kTabulatedRadius = 1024;
+
+// One marker size of one shape: the half-width of each row, -1 for an empty row.
+// Every shape's rows are runs symmetric about the centre column, and their
+// half-widths never grow away from the widest row, which is what the outline uses.
+class Footprint {
+public:
+    Footprint(MarkerShape shape, float size) : shape_(shape) {
+        m_ = size * 0.5f;
+        if (m_ > 0.5f) {
+            radius_ = *pixelIndex(std::ceil(m_));
+        } else {
+            m_ = 0.5f;
+            radius_ = 1;
+        }
+        if (radius_ <= kTabulatedRadius) {
+            rows_.resize(static_cast<std::size_t>(2 * radius_ + 1));
+            for (std::int64_t dy = -radius_; dy <= radius_; ++dy) {
+                rows_[static_cast<std::size_t>(dy + radius_)] = computeHalfWidth(dy);
+            }
+        }
+    }
+
+    float m() const { return m_; }
+    std::int64_t radius() const { return radius_; }
+
+    std::int64_t halfWidth(std::int64_t dy) const {
+        if (dy < -radius_ || dy > radius_) return -1;
+        if (!rows_.empty()) return rows_[static_cast<std::size_t>(dy + radius_)];
+        return computeHalfWidth(dy);
+    }
+
+    // Pixels of row dy with |dx| at most this have their whole Chebyshev
+    // neighbourhood of radius n inside the footprint.
+    std::int64_t interiorHalfWidth(std::int64_t dy, std::int64_t n) const {
+        // The narrowest row of the window [dy - n, dy + n] is the one furthest from
+        // the widest row: the top row for the triangle, the centre for the others.
+        const std::int64_t narrowest = shape_ == MarkerShape::Triangle
+                                           ? (dy - n < -radius_ ? radius_ + 1 : dy + n)
+                                           : (dy < 0 ? -dy : dy) + n;
+        return halfWidth(narrowest) - n;
+    }
+
+private:
+    std::int64_t computeHalfWidth(std::int64_t dy) const {
+        const std::int64_t d = radius_;
+        switch (shape_) {
+            case MarkerShape::Diamond:
+                return d - (dy < 0 ? -dy : dy);
+            case MarkerShape::Triangle:
+                return d - (d + dy) / 2;
+            default:
+                return circleHalfWidth(dy);
+        }
+    }
+
+    // The widest dx with m x m >= dx^2 + dy^2, the integer sum converted to float.
+    std::int64_t circleHalfWidth(std::int64_t dy) const {
+        const float limit = m_ * m_;
+        auto inside = [&](std::int64_t dx) { return limit >= static_cast<float>(dx * dx + dy * dy); };
+        const double guess = std::sqrt(std::max(0.0, static_cast<double>(limit) - static_cast<double>(dy) * static_cast<double>(dy)));
+        std::int64_t dx = std::min<std::int64_t>(radius_, static_cast<std::int64_t>(std::min(guess, 4.0e9)));
+        while (dx + 1 <= radius_ && inside(dx + 1)) ++dx;
+        while (dx >= 0 && !inside(dx)) --dx;
+        return dx;
+    }
+
+    MarkerShape shape_;
+    float m_ = 0.5f;
+    std::int64_t radius_ = 1;
+    std::vector<std::int64_t> rows_;
+};
+
+void checkMarkers(const MarkersCommand& markers) {
+    const std::size_t count = markers.positions.size();
+    if (markers.fills.empty()) {
+        throw std::runtime_error("CpuRenderer::drawMarkers: 'fills' must contain at least one color");
+    }
+    if (markers.sizes.empty()) {
+        throw std::runtime_error("CpuRenderer::drawMarkers: 'sizes' must contain at least one size");
+    }
+    if (markers.fills.size() != 1 && markers.fills.size() != count) {
+        throw std::runtime_error("CpuRenderer::drawMarkers: 'fills' must have size 1 or match 'positions' size");
+    }
+    if (markers.sizes.size() != 1 && markers.sizes.size() != count) {
+        throw std::runtime_error("CpuRenderer::drawMarkers: 'sizes' must have size 1 or match 'positions' size");
+    }
+}
+
+struct MarkerPaint {
+    RgbaImage& canvas;
+    const std::optional<ClipRectI>& clip;
+    PaintArea area;
+    const MarkersCommand& markers;
+    std::int64_t ring;  // outline width in pixels, 0 for none
+    SpanBlender stroke;
+};
+
+void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
+                 const SpanBlender& fill) {
+    const float m = footprint.m();
+    const RectF rect{static_cast<float>(cx) - m, static_cast<float>(cy) - m, m + m, m + m};
+    if (const auto range = pixelRange(rect)) {
+        blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill);
+    }
+    strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth);
+}
+
+void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
+               const SpanBlender& fill) {
+    const std::int64_t d = footprint.radius();
+    const std::int64_t top = std::max(-d, paint.area.y0 - cy);
+    const std::int64_t bottom = std::min(d, paint.area.y1 - 1 - cy);
+    for (std::int64_t dy = top; dy <= bottom; ++dy) {
+        const std::int64_t w = footprint.halfWidth(dy);
+        if (w < 0) continue;
+        const std::int64_t y = cy + dy;
+        if (paint.ring == 0) {
+            blendRow(paint.canvas, paint.area, y, cx - w, cx + w + 1, fill);
+            continue;
+        }
+        const std::int64_t inner = footprint.interiorHalfWidth(dy, paint.ring);
+        if (inner < 0) {
+            blendRow(paint.canvas, paint.area, y, cx - w, cx + w + 1, paint.stroke);
+            continue;
+        }
+        blendRow(paint.canvas, paint.area, y, cx - w, cx - inner, paint.stroke);
+        blendRow(paint.canvas, paint.area, y, cx - inner, cx + inner + 1, fill);
+        blendRow(paint.canvas, paint.area, y, cx + inner + 1, cx + w + 1, paint.stroke);
+    }
+}
+
+}  // namespace
+
+namespace CpuRenderer {
+
+void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers) {
+    if (markers.positions.empty()) return;
+    checkMarkers(markers);
+    const PaintArea area = paintArea(canvas, clip);
+    if (area.empty()) return;
+    std::int64_t ring = 0;
+    if (markers.strokeWidth > 0 && markers.shape != MarkerShape::Square) {
+        ring = std::max<std::int64_t>(1, *pixelIndex(std::roundf(markers.strokeWidth)));
+    }
+    MarkerPaint paint{canvas, clip, area, markers, ring, SpanBlender(markers.stroke, true)};
+    const bool oneFill = markers.fills.size() == 1;
+    const SpanBlender sharedFill(markers.fills.front(), oneFill);
+    std::optional<Footprint> footprint;
+    std::uint32_t footprintSize = 0;
+    for (std::size_t i = 0; i < markers.positions.size(); ++i) {
+        const auto cx = pixelIndex(std::roundf(markers.positions[i].x));
+        const auto cy = pixelIndex(std::roundf(markers.positions[i].y));
+        if (!cx || !cy) continue;
+        const float size = markers.sizes.size() == 1 ? markers.sizes.front() : markers.sizes[i];
+        if (!footprint || std::bit_cast<std::uint32_t>(size) != footprintSize) {
+            footprint.emplace(markers.shape, size);
+            footprintSize = std::bit_cast<std::uint32_t>(size);
+        }
+        std::optional<SpanBlender> ownFill;
+        if (!oneFill) ownFill.emplace(markers.fills[i]);
+        const SpanBlender& fill = oneFill ? sharedFill : *ownFill;
+        if (markers.shape == MarkerShape::Square) {
+            paintSquare(paint, *cx, *cy, *footprint, fill);
+        } else {
+            paintRows(paint, *cx, *cy, *footprint, fill);
+        }
+    }
+}
+
+}  // namespace CpuRenderer

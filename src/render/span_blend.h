@@ -1,0 +1,54 @@
+#pragma once
+// The pixel rule applied along runs of pixels: one colour's constants computed
+// once, a table for opaque destinations, and the paintable area (canvas and clip)
+// that every loop is cut to first. Results equal blendPixel's to the byte.
+
+#include "render/canvas.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// Canvas and clip together, as the half-open rectangle that may be painted.
+struct PaintArea {
+    std::int64_t x0 = 0;
+    std::int64_t y0 = 0;
+    std::int64_t x1 = 0;
+    std::int64_t y1 = 0;
+
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+PaintArea paintArea(const RgbaImage& canvas, const std::optional<ClipRectI>& clip);
+
+class SpanBlender {
+public:
+    // The table costs 768 blends to build: worth it for colours painted over many pixels.
+    explicit SpanBlender(Color color, bool withOpaqueTable = false);
+
+    void blend(std::uint8_t* pixel) const;
+
+private:
+    void blendFormula(std::uint8_t* pixel) const;
+
+    Color color_;
+    float sourceAlpha_;
+    float inverse_;
+    std::array<float, 3> sourceTerm_;  // (channel / 255) x alpha
+    bool opaqueTable_ = false;
+    std::uint8_t opaqueAlpha_ = 0;
+    std::array<std::uint8_t, 768> overOpaque_;  // per channel, by destination byte; set only with the table
+};
+
+// Blends [x0, x1) of row y once each, cut to the area.
+void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1,
+              const SpanBlender& blender);
+
+// Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area.
+void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+               std::int64_t y1, const SpanBlender& blender);
+
+inline std::uint8_t* pixelAt(RgbaImage& canvas, std::int64_t x, std::int64_t y) {
+    return canvas.pixels.data() + (static_cast<std::size_t>(y) * canvas.width + static_cast<std::size_t>(x)) * 4;
+}

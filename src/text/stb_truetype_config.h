@@ -1,0 +1,35 @@
+#pragma once
+// stb_truetype as this project builds it, the same in every translation unit:
+// outline coordinates are stored through StbCoord, which saturates a float that
+// does not fit instead of converting it out of range (composite glyphs scale and
+// move their components in float).
+
+#include <cstdint>
+
+namespace Kestrin {
+
+class StbCoord {
+public:
+    StbCoord() = default;
+    StbCoord(int value) : value_(static_cast<std::int16_t>(value)) {}
+    StbCoord(float value) : value_(saturate(value)) {}
+    StbCoord(double value) : value_(saturate(value)) {}
+
+    operator int() const { return value_; }
+
+private:
+    // Truncation toward zero, as the plain conversion does within range; NaN gives 0.
+    static std::int16_t saturate(double value) {
+        if (!(value == value)) return 0;
+        if (value <= -32768.0) return -32768;
+        if (value >= 32767.0) return 32767;
+        return static_cast<std::int16_t>(value);
+    }
+
+    std::int16_t value_;
+};
+
+}  // namespace Kestrin
+
+#define stbtt_vertex_type ::Kestrin::StbCoord
+#include <stb/stb_truetype.h>

@@ -1,0 +1,237 @@
+#include "render/canvas.h"
+#include "render/span_blend.h"
+
+#include "render_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using rendertest::expectedBlend;
+using rendertest::kClear;
+using rendertest::kWhite;
+using rendertest::pixel;
+
+TEST(BlendPixel, WorkedExamples) {
+    struct Case {
+        const char* name;
+        Color src, dst, want;
+    } cases[] = {
+        {"half red over white", {255, 0, 0, 128}, kWhite, {255, 127, 127, 255}},
+        {"half red over half blue", {255, 0, 0, 128}, {0, 0, 255, 128}, {170, 0, 85, 192}},
+        {"any colour over transparent", {10, 200, 30, 77}, {90, 90, 90, 0}, {10, 200, 30, 77}},
+        {"alpha 0 over transparent clears", {10, 200, 30, 0}, {90, 90, 90, 0}, kClear},
+        {"alpha 0 keeps a visible pixel", {10, 200, 30, 0}, {90, 91, 92, 3}, {90, 91, 92, 3}},
+        {"opaque replaces", {1, 2, 3, 255}, {90, 91, 92, 17}, {1, 2, 3, 255}},
+    };
+    for (const Case& c : cases) {
+        RgbaImage canvas = makeCanvas(3, 3, c.dst);
+        blendPixel(canvas, 1, 1, c.src, std::nullopt);
+        EXPECT_EQ(pixel(canvas, 1, 1), c.want) << c.name;
+        EXPECT_EQ(pixel(canvas, 0, 0), c.dst) << c.name;
+    }
+}
+
+// The span blender's shortcuts (opaque source, the table over opaque pixels, the
+// colour's constants) against the formula, over every alpha pair and destination byte.
+TEST(BlendPixel, SpanBlenderMatchesTheFormulaEverywhere) {
+    int mismatches = 0;
+    for (int sa = 0; sa < 256; ++sa) {
+        for (int s : {0, 1, 77, 128, 200, 254, 255}) {
+            const Color src{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s),
+                            static_cast<std::uint8_t>(s * 37 % 256), static_cast<std::uint8_t>(sa)};
+            const SpanBlender blender(src, true);
+            for (int da : {0, 1, 2, 64, 128, 200, 254, 255}) {
+                for (int d = 0; d < 256; ++d) {
+                    const Color dst{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(255 - d),
+                                    static_cast<std::uint8_t>(d * 91 % 256), static_cast<std::uint8_t>(da)};
+                    std::uint8_t bytes[4] = {dst.r, dst.g, dst.b, dst.a};
+                    blender.blend(bytes);
+                    mismatches += !(Color{bytes[0], bytes[1], bytes[2], bytes[3]} == expectedBlend(src, dst));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(BlendPixel, SkipsPixelsOutsideTheCanvasAndTheClip) {
+    RgbaImage canvas = makeCanvas(4, 4, kWhite);
+    const Color red{255, 0, 0, 255};
+    blendPixel(canvas, -1, 0, red, std::nullopt);
+    blendPixel(canvas, 4, 0, red, std::nullopt);
+    blendPixel(canvas, 0, 0, red, ClipRectI{1, 1, 3, 3});
+    blendPixel(canvas, 3, 3, red, ClipRectI{1, 1, 3, 3});
+    EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 16);
+    blendPixel(canvas, 2, 2, red, ClipRectI{1, 1, 3, 3});
+    EXPECT_EQ(pixel(canvas, 2, 2), red);
+}
+
+TEST(DrawBox, CoversFloorToCeilAndOutlinesInward) {
+    RgbaImage canvas = makeCanvas(30, 10, kWhite);
+    const Color fill{0, 0, 255, 255};
+    drawBox(canvas, std::nullopt, BoxCommand{{10.2f, 2, 5.6f, 3}, fill, {0, 0, 0, 255}, 0});
+    for (int x = 8; x < 18; ++x) EXPECT_EQ(pixel(canvas, x, 3) == fill, x >= 10 && x <= 15) << x;
+    EXPECT_EQ(rendertest::countPixels(canvas, fill), 6 * 3);
+}
+
+TEST(StrokeRect, TwoPixelBorderWithCornersBlendedTwice) {
+    RgbaImage canvas = makeCanvas(14, 14, kWhite);
+    const Color stroke{0, 0, 0, 128};
+    strokeRect(canvas, {2, 2, 10, 10}, packColor(stroke), std::nullopt, 2);
+    const Color once = expectedBlend(stroke, kWhite);
+    const Color twice = expectedBlend(stroke, once);
+    EXPECT_EQ(pixel(canvas, 2, 2), twice);
+    EXPECT_EQ(pixel(canvas, 3, 3), twice);
+    EXPECT_EQ(pixel(canvas, 11, 2), twice);
+    EXPECT_EQ(pixel(canvas, 6, 2), once);
+    EXPECT_EQ(pixel(canvas, 6, 3), once);
+    EXPECT_EQ(pixel(canvas, 2, 6), once);
+    EXPECT_EQ(pixel(canvas, 6, 4), kWhite);
+    EXPECT_EQ(pixel(canvas, 1, 6), kWhite);
+    EXPECT_EQ(rendertest::countPixels(canvas, twice), 16);
+    EXPECT_EQ(rendertest::countPixels(canvas, once), 4 * 6 * 2);
+}
+
+TEST(StrokeRect, WideStrokeRunsPastTheOppositeEdge) {
+    RgbaImage canvas = makeCanvas(20, 20, kWhite);
+    const Color stroke{0, 0, 0, 255};
+    strokeRect(canvas, {8, 8, 4, 4}, packColor(stroke), std::nullopt, 6);
+    // Rows 8..13 from the top edge and 6..11 from the bottom edge, within columns 8..11.
+    EXPECT_EQ(pixel(canvas, 9, 6), stroke);
+    EXPECT_EQ(pixel(canvas, 9, 13), stroke);
+    EXPECT_EQ(pixel(canvas, 6, 9), stroke);
+    EXPECT_EQ(pixel(canvas, 13, 9), stroke);
+    EXPECT_EQ(pixel(canvas, 9, 5), kWhite);
+    EXPECT_EQ(pixel(canvas, 5, 9), kWhite);
+    EXPECT_EQ(pixel(canvas, 6, 6), kWhite);
+    EXPECT_EQ(rendertest::countPixels(canvas, stroke), 8 * 4 * 2 - 16);
+}
+
+TEST(StrokeRect, WidthsBelowAPixelStillDrawOneLine) {
+    for (const float width : {0.3f, 1.0f, 1.4f}) {
+        RgbaImage canvas = makeCanvas(10, 10, kWhite);
+        strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, width);
+        EXPECT_EQ(rendertest::countPixels(canvas, {0, 0, 0, 255}), 16) << width;
+    }
+    RgbaImage canvas = makeCanvas(10, 10, kWhite);
+    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, 0);
+    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 100);
+}
+
+TEST(DrawPolyline, BrushBandAndSinglePoint) {
+    RgbaImage canvas = makeCanvas(30, 20, kWhite);
+    const Color ink{0, 0, 0, 255};
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{10, 10}, {20, 10}}, ink, 1});
+    EXPECT_EQ(rendertest::countPixels(canvas, ink), 13 * 3);
+    EXPECT_EQ(pixel(canvas, 9, 9), ink);
+    EXPECT_EQ(pixel(canvas, 21, 11), ink);
+    EXPECT_EQ(pixel(canvas, 22, 10), kWhite);
+    EXPECT_EQ(pixel(canvas, 15, 12), kWhite);
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{3, 3}}, ink, 5});
+    EXPECT_EQ(pixel(canvas, 3, 3), kWhite);
+}
+
+// Every stamp of every segment blended in the order the rule lists them, over
+// the whole canvas: the renderer must agree however it skips off-canvas stamps.
+RgbaImage polylineByTheRule(std::uint32_t w, std::uint32_t h, const PolylineCommand& line) {
+    RgbaImage canvas = makeCanvas(w, h, kWhite);
+    const int half = std::max(0, static_cast<int>(std::roundf(0.5f * line.width)));
+    for (std::size_t i = 1; i < line.points.size(); ++i) {
+        const PointF a = line.points[i - 1], b = line.points[i];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+        for (int j = 0; j <= steps; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(steps);
+            const int px = static_cast<int>(std::roundf(dx * t + a.x));
+            const int py = static_cast<int>(std::roundf(t * dy + a.y));
+            for (int y = py - half; y <= py + half; ++y) {
+                for (int x = px - half; x <= px + half; ++x) blendPixel(canvas, x, y, line.color, std::nullopt);
+            }
+        }
+    }
+    return canvas;
+}
+
+TEST(DrawPolyline, TranslucentLinesMatchTheStampRule) {
+    const Color ink{200, 30, 60, 90};
+    const PolylineCommand lines[] = {
+        {{{-300.3f, -40.7f}, {50.2f, 33.9f}, {12.5f, 7.5f}, {80, 70}}, ink, 3},
+        {{{-30000, 20}, {30000, 21.5f}}, ink, 2},
+        {{{40, -900}, {41.5f, 900}}, ink, 0.4f},
+        {{{63, 0}, {0, 47}}, ink, 7},
+    };
+    for (const PolylineCommand& line : lines) {
+        RgbaImage canvas = makeCanvas(64, 48, kWhite);
+        drawPolyline(canvas, std::nullopt, line);
+        EXPECT_EQ(canvas.pixels, polylineByTheRule(64, 48, line).pixels) << line.points.front().x;
+    }
+}
+
+TEST(DrawPolyline, FarAndNonFiniteCoordinatesPaintOnlyWhatLiesOnTheCanvas) {
+    const Color ink{0, 0, 0, 255};
+    RgbaImage canvas = makeCanvas(10, 10, kWhite);
+    // Billions of stamps, of which only those near the canvas are visited; at this
+    // distance float spacing leaves stamps hundreds of pixels apart.
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{-3e9f, 5}, {3e9f, 5}}, ink, 1});
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            if (y < 4 || y > 6) EXPECT_EQ(pixel(canvas, x, y), kWhite) << x << "," << y;
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    RgbaImage untouched = makeCanvas(10, 10, kWhite);
+    drawPolyline(untouched, std::nullopt, PolylineCommand{{{nan, 5}, {5, 5}, {5, inf}}, ink, 1});
+    drawPolyline(untouched, std::nullopt, PolylineCommand{{{1, 1}, {2, 2}}, ink, nan});
+    EXPECT_EQ(rendertest::countPixels(untouched, kWhite), 100);
+}
+
+TEST(DrawBox, HugeAndNaNRectangles) {
+    const Color fill{9, 9, 9, 255};
+    RgbaImage canvas = makeCanvas(8, 8, kWhite);
+    drawBox(canvas, ClipRectI{2, 2, 6, 6}, BoxCommand{{-1e30f, -1e30f, 2e30f, 2e30f}, fill, fill, 1e20f});
+    EXPECT_EQ(rendertest::countPixels(canvas, fill), 16);
+    RgbaImage untouched = makeCanvas(8, 8, kWhite);
+    drawBox(untouched, std::nullopt, BoxCommand{{std::numeric_limits<float>::quiet_NaN(), 0, 4, 4}, fill, fill, 1});
+    EXPECT_EQ(rendertest::countPixels(untouched, kWhite), 64);
+}
+
+TEST(ClipStack, PushIntersectsAndEveryPushAddsOneEntry) {
+    ClipStack stack;
+    popClipRect(stack);
+    EXPECT_TRUE(stack.empty());
+    pushClipRect({{-5.5f, 2.2f, 20, 5}}, stack, 10, 8);
+    EXPECT_EQ(stack.back(), (ClipRectI{0, 2, 10, 8}));
+    pushClipRect({{4, 0, 3, 4}}, stack, 10, 8);
+    EXPECT_EQ(stack.back(), (ClipRectI{4, 2, 7, 4}));
+    pushClipRect({{8, 6, 2, 2}}, stack, 10, 8);  // misses the current clip
+    EXPECT_EQ(stack.back(), ClipRectI{});
+    pushClipRect({{20, 20, 5, 5}}, stack, 10, 8);  // off the canvas
+    EXPECT_EQ(stack.back(), ClipRectI{});
+    EXPECT_EQ(stack.size(), 4u);
+
+    RgbaImage canvas = makeCanvas(10, 8, kWhite);
+    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0});
+    EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 80);
+    popClipRect(stack);
+    popClipRect(stack);
+    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0});
+    EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 80 - 6);
+    EXPECT_EQ(pixel(canvas, 3, 2), kWhite);
+    EXPECT_EQ(pixel(canvas, 4, 2), (Color{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(canvas, 6, 3), (Color{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(canvas, 7, 3), kWhite);
+}
+
+TEST(PixelIndex, SaturatesAndRefusesNaN) {
+    EXPECT_EQ(pixelIndex(-3.0f), -3);
+    EXPECT_EQ(pixelIndex(1e20f), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(pixelIndex(-std::numeric_limits<float>::infinity()), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(pixelIndex(std::numeric_limits<float>::quiet_NaN()), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "render/cpu_renderer.h"
+#include "render/png_writer.h"
+
+#include "render_test_support.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+std::filesystem::path scratchFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("kestrin-png-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Decoded with stb_image: width, height and RGBA bytes.
+std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& png, int& width, int& height) {
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
+    EXPECT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(channels, 4);
+    std::vector<std::uint8_t> out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
+    stbi_image_free(pixels);
+    return out;
+}
+
+void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
+    try {
+        write();
+        ADD_FAILURE() << "no failure for " << shownPath;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), "CpuRenderer::writePng: failed to write '" + shownPath + "'");
+    }
+}
+
+TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
+    // Flat runs, gradients and noise, with every alpha: each filter gets rows to win.
+    RgbaImage canvas = makeCanvas(67, 41, {10, 20, 30, 0});
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const std::size_t y = i / (67 * 4);
+        if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+        if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % 67 * 3 + y);
+    }
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+    EXPECT_EQ(width, 67);
+    EXPECT_EQ(height, 41);
+    EXPECT_EQ(pixels, canvas.pixels);
+}
+
+TEST(PngWriter, WritesAndReplacesTheFile) {
+    const auto path = scratchFile("twice");
+    DrawList list{5, 4, {1, 2, 3, 0}, {BoxCommand{{1, 1, 2, 2}, {200, 100, 50, 255}, {0, 0, 0, 255}, 0}}};
+    CpuRenderer::writeDrawListPng(list, nullptr, path);
+    list.background = {9, 9, 9, 255};
+    CpuRenderer::writeDrawListPng(list, nullptr, path);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = decode(readFile(path), width, height);
+    ASSERT_EQ(pixels.size(), 5u * 4 * 4);
+    EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 0, 0), (Color{9, 9, 9, 255}));
+    EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 2, 2), (Color{200, 100, 50, 255}));
+    std::filesystem::remove(path);
+}
+
+TEST(PngWriter, TransparentBackgroundStaysTransparent) {
+    const DrawList list{3, 2, {255, 255, 255, 0}, {}};
+    const RgbaImage canvas = CpuRenderer::paintDrawList(list, nullptr);
+    EXPECT_EQ(rendertest::countPixels(canvas, {255, 255, 255, 0}), 6);
+}
+
+TEST(PngWriter, FailuresNameThePath) {
+    const DrawList list{4, 4, {0, 0, 0, 255}, {}};
+    const auto missing = std::filesystem::temp_directory_path() / "kestrin-no-such-folder" / "out.png";
+    expectWriteFailure([&] { CpuRenderer::writeDrawListPng(list, nullptr, missing); }, missing.string());
+    // Opening succeeds; the write or the close reports the full disk.
+    expectWriteFailure([&] { CpuRenderer::writeDrawListPng(list, nullptr, "/dev/full"); }, "/dev/full");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    const auto withNul = scratchFile(std::string("nul\0.png", 8));
+    expectWriteFailure([&] { CpuRenderer::writeDrawListPng(list, nullptr, withNul); },
+                       scratchFile("nul").string() + "\\x00.png");
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("nul")));
+}
+
+TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {
+    try {
+        CpuRenderer::writeDrawListPng(DrawList{0, 10, {}, {}}, nullptr, scratchFile("empty"));
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "CpuRenderer::writePng: image buffer is empty");
+    }
+    // (4w + 1) x h just above 2147483647, and one whose w x h x 4 wraps in 64 bits:
+    // painting either would first allocate gigabytes, or fail to.
+    const auto path = scratchFile("huge.png");
+    for (const auto [w, h] : {std::pair{16384u, 32768u}, std::pair{4294967295u, 4294967295u}}) {
+        expectWriteFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, path.string());
+    }
+    EXPECT_TRUE(fitsPngEncoder(16383, 32767));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace

@@ -20,6 +20,17 @@ struct StbFault : std::runtime_error {
 int stbFloorToInt(double x);
 int stbCeilToInt(double x);
 
+// A CFF path coordinate as an int; StbFault when it is NaN or beyond int.
+int stbCffCoordinate(float x);
+
+// Charstring operators executed while one glyph is rasterised; subroutines
+// calling each other could otherwise run for ever.
+inline constexpr int kMaxCharstringSteps = 1 << 16;
+
+// One more operator for the arena's glyph (none outside rasterising);
+// StbFault past the limit.
+void stbCharstringStep(void* arena);
+
 // |x| for stb's coverage and flex tests, held below 8e6 (and NaN as 0) so that the
 // coverage stb converts to int stays in range; far above any real value otherwise.
 double stbMagnitude(double x);
@@ -35,9 +46,11 @@ public:
 
     void* allocate(std::size_t size);
     void release(void* block);
+    void step();
 
 private:
     std::vector<void*> blocks_;
+    int steps_ = 0;
 };
 
 // stb's malloc and free: through the arena when there is one.

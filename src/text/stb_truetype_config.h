@@ -1,8 +1,9 @@
 #pragma once
 // stb_truetype as this project builds it, the same in every translation unit:
-// outline coordinates are stored through StbCoord, which saturates a float that
-// does not fit instead of converting it out of range (composite glyphs scale and
-// move their components in float).
+// the build's copy of the header, whose CFF reader converts through checked
+// functions (see CMakeLists.txt), with outline coordinates stored through
+// StbCoord, which saturates a float that does not fit instead of converting it
+// out of range (composite glyphs scale and move their components in float).
 
 #include <cstdint>
 
@@ -32,4 +33,4 @@ private:
 }  // namespace Kestrin
 
 #define stbtt_vertex_type ::Kestrin::StbCoord
-#include <stb/stb_truetype.h>
+#include <stb_truetype_checked.h>

@@ -31,6 +31,16 @@ int checkedToInt(double whole) {
 int stbFloorToInt(double x) { return checkedToInt(std::floor(x)); }
 int stbCeilToInt(double x) { return checkedToInt(std::ceil(x)); }
 
+int stbCffCoordinate(float x) { return checkedToInt(std::trunc(static_cast<double>(x))); }
+
+void stbCharstringStep(void* arena) {
+    if (arena != nullptr) static_cast<StbArena*>(arena)->step();
+}
+
+void StbArena::step() {
+    if (++steps_ > kMaxCharstringSteps) throwStbFault();
+}
+
 double stbMagnitude(double x) {
     if (std::isnan(x)) return 0;
     return std::min(std::fabs(x), 8.0e6);

@@ -179,7 +179,9 @@ TEST(DrawPolyline, FarAndNonFiniteCoordinatesPaintOnlyWhatLiesOnTheCanvas) {
     drawPolyline(canvas, std::nullopt, PolylineCommand{{{-3e9f, 5}, {3e9f, 5}}, ink, 1});
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
-            if (y < 4 || y > 6) EXPECT_EQ(pixel(canvas, x, y), kWhite) << x << "," << y;
+            if (y < 4 || y > 6) {
+                EXPECT_EQ(pixel(canvas, x, y), kWhite) << x << "," << y;
+            }
         }
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -104,7 +104,9 @@ TEST(Markers, OutlineRingOfEveryShape) {
                     }
                 }
                 EXPECT_GT(strokePixels, 0);
-                if (size == 15.0f) EXPECT_GT(fillPixels, 0);
+                if (size == 15.0f) {
+                    EXPECT_GT(fillPixels, 0);
+                }
             }
         }
     }

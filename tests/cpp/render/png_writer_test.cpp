@@ -103,7 +103,7 @@ TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {
     // (4w + 1) x h just above 2147483647, and one whose w x h x 4 wraps in 64 bits:
     // painting either would first allocate gigabytes, or fail to.
     const auto path = scratchFile("huge.png");
-    for (const auto [w, h] : {std::pair{16384u, 32768u}, std::pair{4294967295u, 4294967295u}}) {
+    for (const auto& [w, h] : {std::pair{16384u, 32768u}, std::pair{4294967295u, 4294967295u}}) {
         expectWriteFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, path.string());
     }
     EXPECT_TRUE(fitsPngEncoder(16383, 32767));

@@ -1,19 +1,17 @@
 #include "plot/category_mapping.h"
 
+#include "plot/numeric_bins.h"
 #include "plot/numeric_column.h"
 #include "plot/resolve_error.h"
 #include "plot/value_parsers.h"
 #include "template/narrow_float.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 
 namespace {
@@ -28,106 +26,6 @@ std::string indexedValuePath(const std::string& path, std::size_t index) {
 
 // ---- numeric categories ----------------------------------------------------
 
-// Whether the number written in text (no sign, hexadecimal digits after "0x"
-// when hex) is at least about one in magnitude. Only asked of texts that
-// from_chars found out of range, which lie far from one, so the order of
-// magnitude of the first significant digit decides.
-bool magnitudeAtLeastOne(std::string_view text, bool hex) {
-    const char exponentMark = hex ? 'p' : 'e';
-    const std::size_t mark = text.find(exponentMark);
-    const std::string_view mantissa = text.substr(0, mark);
-    // Exponents saturate far beyond any double so that no arithmetic overflows.
-    constexpr long long saturation = 1'000'000'000;
-    long long exponent = 0;
-    if (mark != std::string_view::npos) {
-        std::string_view digits = text.substr(mark + 1);
-        bool negative = false;
-        if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-            negative = digits[0] == '-';
-            digits.remove_prefix(1);
-        }
-        for (const char c : digits) exponent = std::min(saturation, exponent * 10 + (c - '0'));
-        if (negative) exponent = -exponent;
-    }
-    // Position of the first non-zero digit in digit places: 0 for the units place.
-    long long place = 0;
-    const std::size_t point = mantissa.find('.');
-    const std::size_t integerDigits = point == std::string_view::npos ? mantissa.size() : point;
-    for (std::size_t i = 0; i < mantissa.size(); ++i) {
-        if (i == point || mantissa[i] == '0') continue;
-        place = i < integerDigits ? static_cast<long long>(integerDigits - i - 1)
-                                  : -static_cast<long long>(i - integerDigits);
-        break;
-    }
-    place = std::clamp(place, -saturation, saturation);
-    // A hexadecimal digit place is four binary places; the exponent is binary.
-    const long long order = hex ? place * 4 + exponent : place + exponent;
-    return order >= 0;
-}
-
-// The finite double a whole text spells, accepted exactly as strtod in the C
-// locale accepts it (sign, decimal or "0x" hexadecimal, an exponent; infinities
-// and NaN refused as not finite), but independent of the process locale. text
-// is already trimmed and lower-cased.
-std::optional<double> parseFiniteNumber(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    const bool hex = text.size() >= 2 && text[0] == '0' && text[1] == 'x';
-    if (hex) text.remove_prefix(2);
-    // The one sign has been read: from_chars must not read another.
-    if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] =
-        std::from_chars(text.data(), end, value, hex ? std::chars_format::hex : std::chars_format::general);
-    if (stop != end) return std::nullopt;
-    if (error == std::errc::result_out_of_range) {
-        // strtod gives an infinity for an overflow and a zero for an underflow.
-        if (magnitudeAtLeastOne(text, hex)) return std::nullopt;
-        value = 0;
-    } else if (error != std::errc{}) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(value)) return std::nullopt;
-    return negative ? -value : value;
-}
-
-struct NumericCategory {
-    double low = 0;
-    double high = 0;
-    bool range = false;
-};
-
-// A single value, else "a-b" split at the first dash after the first character
-// whose two sides are both numbers; a leading minus sign never splits.
-std::optional<NumericCategory> parseNumericCategory(const std::string& category) {
-    const std::string text = trimLower(category);
-    if (!text.empty()) {
-        if (const auto value = parseFiniteNumber(text)) return NumericCategory{*value, *value, false};
-    }
-    if (text.size() < 3) return std::nullopt;
-    for (std::size_t dash = 1; dash + 1 < text.size(); ++dash) {
-        if (text[dash] != '-') continue;
-        const std::string before = trimLower(std::string_view(text).substr(0, dash));
-        const std::string after = trimLower(std::string_view(text).substr(dash + 1));
-        if (before.empty() || after.empty()) continue;
-        const auto a = parseFiniteNumber(before);
-        const auto b = parseFiniteNumber(after);
-        if (a && b) return NumericCategory{std::min(*a, *b), std::max(*a, *b), true};
-    }
-    return std::nullopt;
-}
-
-bool matchesNumeric(const NumericCategory& category, double value) {
-    if (category.range) return category.low <= value && value <= category.high;
-    const double magnitude = std::max(std::fabs(category.low), std::fabs(value));
-    const double tolerance = magnitude > 1 ? magnitude * 1e-9 : 1e-9;
-    return std::fabs(value - category.low) <= tolerance;
-}
-
 std::vector<std::uint32_t> numericIndices(const DataView& column, const std::vector<std::string>& categories,
                                           const std::string& path) {
     const std::vector<double> values = numericValues(column, path);
@@ -140,15 +38,15 @@ std::vector<std::uint32_t> numericIndices(const DataView& column, const std::vec
         }
         parsed.push_back(*category);
     }
+    const NumericBinLookup lookup(std::move(parsed));
     std::vector<std::uint32_t> indices(values.size());
     for (std::size_t row = 0; row < values.size(); ++row) {
-        const auto match = std::find_if(parsed.begin(), parsed.end(),
-                                        [&](const NumericCategory& c) { return matchesNumeric(c, values[row]); });
-        if (match == parsed.end()) {
+        const std::optional<std::uint32_t> match = lookup.firstMatch(values[row]);
+        if (!match) {
             throwResolveError("value at row " + std::to_string(row) + " does not match any numeric bin category",
                               path);
         }
-        indices[row] = static_cast<std::uint32_t>(match - parsed.begin());
+        indices[row] = *match;
     }
     return indices;
 }

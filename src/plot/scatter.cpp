@@ -41,28 +41,33 @@ struct AxisPlacement {
     float jitter = 0;
 };
 
-// Sets one coordinate of every position from one column: the axis mapping plus
-// the row's jitter, added in float after the rectangle origin. With Sum, also
+// One pass over one column: the axis mapping plus the row's jitter, added in
+// float after the rectangle origin. The x pass appends the positions (reserved
+// for every row, never zeroed first); the y pass completes them. With Sum, also
 // returns the column's sum in row order (the mean point's), else 0.
-template <bool Sum>
-double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool horizontal,
+template <bool Horizontal, bool Sum>
+double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis,
                  std::vector<PointF>& positions) {
-    const std::uint32_t salt = horizontal ? kJitterSaltX : kJitterSaltY;
-    float PointF::*const coordinate = horizontal ? &PointF::x : &PointF::y;
-    PointF* const out = positions.data();
+    const std::uint32_t salt = Horizontal ? kJitterSaltX : kJitterSaltY;
     double sum = 0;
     forEachNumericValue(view, path, [&](std::size_t row, double value) {
         const float offset = jitterOffset(static_cast<std::uint32_t>(row), salt, axis.jitter);
-        out[row].*coordinate = mapAxisValue(value, axis.domain, axis.rect, horizontal, axis.invert) + offset;
+        const float coordinate = mapAxisValue(value, axis.domain, axis.rect, Horizontal, axis.invert) + offset;
+        if constexpr (Horizontal) {
+            positions.push_back(PointF{coordinate, 0});
+        } else {
+            positions[row].y = coordinate;
+        }
         if constexpr (Sum) sum += value;
     });
     return sum;
 }
 
-double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool horizontal,
-                 bool sum, std::vector<PointF>& positions) {
-    return sum ? placeAxis<true>(view, path, axis, horizontal, positions)
-               : placeAxis<false>(view, path, axis, horizontal, positions);
+template <bool Horizontal>
+double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
+                 std::vector<PointF>& positions) {
+    return sum ? placeAxis<Horizontal, true>(view, path, axis, positions)
+               : placeAxis<Horizontal, false>(view, path, axis, positions);
 }
 
 // The mean of a column from its sum in row order; a sum that overflows the
@@ -251,11 +256,12 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         throwResolveError("scatter x/y field size mismatch", path);
     }
     const ScatterStatsSpec& stats = layer.scatterStats;
-    std::vector<PointF> positions(rowCount);
-    const double sumX = placeAxis(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX}, true,
-                                  stats.showMeanPoint, positions);
-    const double sumY = placeAxis(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
-                                  false, stats.showMeanPoint, positions);
+    std::vector<PointF> positions;
+    positions.reserve(rowCount);
+    const double sumX = placeAxis<true>(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX},
+                                        stats.showMeanPoint, positions);
+    const double sumY = placeAxis<false>(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
+                                         stats.showMeanPoint, positions);
 
     const ScatterStyleSpec& styleSpec = layer.scatterStyle;
     LayerStyle style;

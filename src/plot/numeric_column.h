@@ -36,21 +36,16 @@ bool visitNumericElements(const DataView& view, Visit&& visit) {
 
 namespace numeric_detail {
 
-// The value as a double; bad is set for a floating value that is not finite as
-// a double. A long double beyond the double range is never narrowed (that
-// would be undefined): it gives NaN.
+// The value as a double; bad is set for a floating value that is not finite
+// once converted. Narrowing a long double follows IEEE rounding (the double
+// range includes the infinities, so it is never undefined): one just above the
+// largest double rounds down to it and is kept, one further out becomes an
+// infinity and is refused.
 template <typename T>
 double toFlaggedDouble(T value, bool& bad) {
-    if constexpr (std::is_same_v<T, long double>) {
-        const bool finite = std::fabs(value) <= static_cast<long double>(std::numeric_limits<double>::max());
-        bad |= !finite;
-        return finite ? static_cast<double>(value) : std::numeric_limits<double>::quiet_NaN();
-    } else if constexpr (std::is_floating_point_v<T>) {
-        bad |= !std::isfinite(value);
-        return static_cast<double>(value);
-    } else {
-        return static_cast<double>(value);
-    }
+    const double converted = static_cast<double>(value);
+    if constexpr (std::is_floating_point_v<T>) bad |= !std::isfinite(converted);
+    return converted;
 }
 
 }  // namespace numeric_detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,10 @@ TEST(NumericColumn, ReadsEveryArithmeticElementType) {
     expectRangeAndValues<float>({1.5f, -2.25f, 3.0f}, -2.25, 3.0);
     expectRangeAndValues<double>({3.0, -2.0, 7.0}, -2.0, 7.0);
     expectRangeAndValues<long double>({1.0L, 0.5L}, 0.5, 1.0);
+    // Just above the largest double, a long double still rounds to it when converted.
+    const double doubleMax = std::numeric_limits<double>::max();
+    expectRangeAndValues<long double>({1.0L, static_cast<long double>(doubleMax) + std::ldexp(1.0L, 969)}, 1.0,
+                                      doubleMax);
     expectRangeAndValues<signed char>({-128, 127}, -128, 127);
     expectRangeAndValues<unsigned char>({255, 0}, 0, 255);
     expectRangeAndValues<short>({-300, 5}, -300, 5);
@@ -103,7 +108,11 @@ TEST(NumericColumn, NonFiniteFloatingValuesAreRefused) {
     const std::vector<double> withInf{-inf, 1.0};
     const std::vector<float> floatInf{1.0f, std::numeric_limits<float>::infinity()};
     const std::vector<long double> beyondDouble{1.0L, std::numeric_limits<long double>::max()};
-    for (const DataView& view : {viewOf(withNan), viewOf(withInf), viewOf(floatInf), viewOf(beyondDouble)}) {
+    // Half a unit above the largest double rounds to even, which is the infinity.
+    const std::vector<long double> roundsToInfinity{
+        static_cast<long double>(std::numeric_limits<double>::max()) + std::ldexp(1.0L, 970)};
+    for (const DataView& view : {viewOf(withNan), viewOf(withInf), viewOf(floatInf), viewOf(beyondDouble),
+                                 viewOf(roundsToInfinity)}) {
         EXPECT_EQ(rangeError(view), message);
         EXPECT_EQ(valuesError(view), message);
     }

@@ -58,9 +58,10 @@ double toFlaggedDouble(T value, bool& bad) {
 template <typename Each>
 void forEachNumericValue(const DataView& view, const std::string& path, Each&& each) {
     if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
-    if (view.count != 0 && view.data == nullptr) throwResolveError("null numeric data buffer", path);
     bool bad = false;
     const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
+        // After the type match, so that an unsupported type is reported first.
+        if (!values.empty() && values.data() == nullptr) throwResolveError("null numeric data buffer", path);
         for (std::size_t i = 0; i < values.size(); ++i) each(i, numeric_detail::toFlaggedDouble(values[i], bad));
     });
     if (!matched) throwResolveError("unsupported numeric field type", path);

@@ -99,6 +99,9 @@ TEST(NumericColumn, RefusalsNameThePath) {
     EXPECT_EQ(valuesError(nullView), "resolvePlotIR: null numeric data buffer at '" + kPath + "'");
     EXPECT_EQ(rangeError(boolView), "resolvePlotIR: unsupported numeric element type at '" + kPath + "'");
     EXPECT_EQ(valuesError(boolView), "resolvePlotIR: unsupported numeric field type at '" + kPath + "'");
+    // numericValues matches the type before it looks at the buffer.
+    const DataView nullBoolView{nullptr, 2, sizeof(bool), &typeid(bool), DataKind::Number};
+    EXPECT_EQ(valuesError(nullBoolView), "resolvePlotIR: unsupported numeric field type at '" + kPath + "'");
 }
 
 TEST(NumericColumn, NonFiniteFloatingValuesAreRefused) {

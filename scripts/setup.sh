@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 bash scripts/build.sh
-.venv/bin/python examples/complete_template.py examples/scatter_basic.json
+.venv/bin/python examples/render_gallery.py

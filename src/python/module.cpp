@@ -1,11 +1,14 @@
 // The _kestrin module: the class Plot over PyPlot and the module functions.
 
+#include "plot/build_draw_list.h"
 #include "plot/plot_state.h"
 #include "python/data_ingestion.h"
+#include "python/draw_commands_dict.h"
 #include "python/exception_translation.h"
 #include "python/template_file.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
+#include "text/register_fonts.h"
 #include "text/stb_text_engine.h"
 
 #include <pybind11/pybind11.h>
@@ -84,7 +87,22 @@ public:
         return *this;
     }
 
+    py::dict getCommands() {
+        registerFonts(requireDefaultEngine("get_commands()"), state_);
+        return drawListToDict(buildDrawList(state_));
+    }
+
 private:
+    // Every render lays text out with the default engine, after the template's
+    // fonts are registered into it.
+    Kestrin::StbTextEngine& requireDefaultEngine(const char* method) {
+        if (!defaultEngine_) {
+            throw py::value_error(std::string(method) +
+                                  " requires a default font in Python; call set_default_font(path_to_ttf) first");
+        }
+        return *defaultEngine_;
+    }
+
     static PropertyValue toPropertyValue(const py::object& value) {
         PyObject* object = value.ptr();
         if (Py_TYPE(object) == &PyBool_Type) return object == Py_True;
@@ -121,6 +139,9 @@ void bindModule(py::module_& m) {
     }
     for (const char* name : {"with_data", "withData"}) {
         plotClass.def(name, &PyPlot::withData, py::arg("dataset_field"), py::arg("data"), editing);
+    }
+    for (const char* name : {"get_commands", "getCommands"}) {
+        plotClass.def(name, &PyPlot::getCommands);
     }
 
     m.def("plot", &makePyPlot, py::arg("path"));

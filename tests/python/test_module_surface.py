@@ -8,7 +8,8 @@ import pytest
 
 import _kestrin
 
-METHODS = ["set", "set_json_raw", "setJsonRaw", "set_default_font", "setDefaultFont", "with_data", "withData"]
+METHODS = ["set", "set_json_raw", "setJsonRaw", "set_default_font", "setDefaultFont", "with_data", "withData",
+           "get_commands", "getCommands"]
 FUNCTIONS = ["plot", "get_complete_json", "getCompleteJson"]
 
 
@@ -30,6 +31,7 @@ def test_signatures_name_every_parameter():
     assert "set_json_raw(self: _kestrin.Plot, property: str, json: str) -> _kestrin.Plot" in _kestrin.Plot.set_json_raw.__doc__
     assert "with_data(self: _kestrin.Plot, dataset_field: str, data: object) -> _kestrin.Plot" in _kestrin.Plot.with_data.__doc__
     assert "set_default_font(self: _kestrin.Plot, font_path: str) -> _kestrin.Plot" in _kestrin.Plot.set_default_font.__doc__
+    assert "get_commands(self: _kestrin.Plot) -> dict" in _kestrin.Plot.get_commands.__doc__
     assert "get_complete_json(template_json: str, pretty: bool = True) -> str" in _kestrin.get_complete_json.__doc__
     assert "plot(path: str) -> _kestrin.Plot" in _kestrin.plot.__doc__
 

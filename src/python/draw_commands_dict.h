@@ -1,0 +1,11 @@
+#pragma once
+// The draw list as Python data: one dictionary for the figure, one per command
+// in painting order, keys in a fixed order.
+
+#include "plot/draw_commands.h"
+
+#include <pybind11/pybind11.h>
+
+// {"width", "height", "background", "commands"}; a text that is not UTF-8
+// raises UnicodeDecodeError.
+pybind11::dict drawListToDict(const DrawList& list);

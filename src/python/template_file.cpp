@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 PlotState plot(const std::filesystem::path& path) {
     std::filesystem::path file = path;
@@ -10,8 +11,10 @@ PlotState plot(const std::filesystem::path& path) {
     }
     const std::string& name = file.native();
     const std::string quoted = "'" + name + "'";
-    // The operating system would stop at a NUL and open some other file.
-    if (name.find('\0') != std::string::npos) {
+    // The operating system would stop at a NUL and open some other file; a FIFO
+    // or a device could block or never end, and a directory opens as an empty stream.
+    std::error_code error;
+    if (name.find('\0') != std::string::npos || !std::filesystem::is_regular_file(file, error)) {
         throw std::runtime_error("plot: unable to open template file " + quoted);
     }
     std::ifstream in(file, std::ios::binary);

@@ -1,5 +1,8 @@
+import os
 import pathlib
 import re
+import subprocess
+import sys
 
 import pytest
 
@@ -65,3 +68,27 @@ def test_root_must_be_an_object(write_template, text):
 
 def test_white_space_after_the_root_is_accepted(write_template):
     assert isinstance(_kestrin.plot(str(write_template("{\"figure\": {}}\n\t \r\n"))), _kestrin.Plot)
+
+
+@pytest.mark.parametrize("kind", ["directory", "fifo", "device"])
+def test_only_regular_files_are_read(tmp_path, kind):
+    if kind == "directory":
+        path = tmp_path / "x.json"
+        path.mkdir()
+    elif kind == "fifo":
+        path = tmp_path / "x.json"
+        os.mkfifo(path)
+    else:
+        path = tmp_path / "x.json"
+        path.symlink_to("/dev/null")
+    # In a child process: opening a FIFO that nobody writes to would block for ever.
+    code = (
+        "import _kestrin\n"
+        "try:\n"
+        f"    _kestrin.plot({str(path)!r})\n"
+        "except RuntimeError as e:\n"
+        "    print(e)\n"
+    )
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == f"plot: unable to open template file '{path}'"

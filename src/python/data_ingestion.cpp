@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <span>
 
 namespace py = pybind11;
@@ -31,15 +32,29 @@ Py_ssize_t sizeOf(const py::object& sequence) {
     return size;
 }
 
+// A sequence's length is only its word: past this many items the column grows
+// as the items arrive, so a length that lies fails where the items really end.
+constexpr Py_ssize_t kFirstReservation = Py_ssize_t{1} << 16;
+
+template <typename Column>
+void reserveFor(Column& column, Py_ssize_t size) {
+    column.reserve(static_cast<std::size_t>(std::min(size, kFirstReservation)));
+}
+
 // Records the view (the checks of the name run here) and takes ownership of the
 // column under the view's key. Moving a vector keeps its buffer, so the view
-// stays valid; the column of a replaced view is released by the assignment.
+// stays valid. The column of a replaced view is moved out and released only once
+// both maps are complete: dropping an array can run Python code (a base object's
+// __del__) that calls with_data on this very Plot.
 template <typename Element, typename Column>
 void store(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
            std::span<const Element> values, Column&& column) {
     const DatasetFieldKey key = state.withData(datasetField, values);
+    OwnedColumn replaced;
     try {
-        columns.insert_or_assign(key, OwnedColumn(std::forward<Column>(column)));
+        const auto [entry, inserted] = columns.try_emplace(key);
+        if (!inserted) replaced = std::move(entry->second);
+        entry->second = OwnedColumn(std::forward<Column>(column));
     } catch (...) {
         state.datasets.erase(key);
         throw;
@@ -52,6 +67,8 @@ void ingestArray(PlotState& state, OwnedColumnMap& columns, const std::string& d
     PyObject* converted =
         api.PyArray_FromAny_(data.ptr(), api.PyArray_DescrFromType_(kNpyFloat64), 0, 0, kConversionFlags, nullptr);
     if (converted == nullptr) {
+        // Running out of memory says nothing about the data.
+        if (PyErr_ExceptionMatches(PyExc_MemoryError)) throw py::error_already_set();
         PyErr_Clear();
         throw py::type_error("with_data() NumPy arrays must contain numeric data");
     }
@@ -70,7 +87,7 @@ void ingestNumbers(PlotState& state, OwnedColumnMap& columns, const std::string&
     // Filled locally: fetching items runs the caller's code, which may re-bind this Plot.
     std::vector<double> column;
     const Py_ssize_t size = sizeOf(data);
-    column.reserve(static_cast<std::size_t>(size));
+    reserveFor(column, size);
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (isExactBool(item.ptr()) || !isNumber(item.ptr())) {
@@ -85,7 +102,7 @@ void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string&
                    const py::object& data) {
     std::vector<std::string> column;
     const Py_ssize_t size = sizeOf(data);
-    column.reserve(static_cast<std::size_t>(size));
+    reserveFor(column, size);
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (!PyUnicode_Check(item.ptr())) {

@@ -71,7 +71,7 @@ private:
 
 template <typename InputStream>
 std::optional<JsonParseFailure> parseGuarded(TemplateDocument& doc, InputStream& is) {
-    rapidjson::Reader reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBaseAllocator> reader;
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool numberTooBig = false;

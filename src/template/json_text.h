@@ -2,6 +2,8 @@
 // JSON text and template documents: one parser configuration for every parse
 // of the system, and the positioned error messages of each caller.
 
+#include "template/json_allocator.h"
+
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -11,9 +13,8 @@
 #include <string_view>
 
 // The template of one plot: a DOM document owning its memory pool. Moved, never copied.
-using TemplateDocument = rapidjson::Document;
-using JsonValue = rapidjson::Value;
-using JsonAllocator = rapidjson::Document::AllocatorType;
+using TemplateDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator, JsonBaseAllocator>;
+using JsonValue = TemplateDocument::ValueType;
 
 // Deeper texts are refused: parsing, copying, merging and writing all recurse.
 inline constexpr unsigned kMaxJsonNesting = 512;

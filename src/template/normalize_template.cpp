@@ -201,7 +201,7 @@ void normalizeTemplate(const JsonValue& userRoot, const DefaultTemplates& defaul
 
 template <typename Writer>
 std::string writeJsonText(const JsonValue& root) {
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     Writer writer(buffer);
     // A writer that refuses a value stops mid-document: never hand back the short text.
     if (!root.Accept(writer) || !writer.IsComplete()) {
@@ -224,6 +224,7 @@ std::string getCompleteJson(std::string_view text, bool pretty) {
     const DefaultTemplates defaults = parseDefaultTemplates();
     TemplateDocument result;
     normalizeTemplate(user, defaults, result);
-    return pretty ? writeJsonText<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(result)
-                  : writeJsonText<rapidjson::Writer<rapidjson::StringBuffer>>(result);
+    using rapidjson::UTF8;
+    return pretty ? writeJsonText<rapidjson::PrettyWriter<JsonStringBuffer, UTF8<>, UTF8<>, JsonBaseAllocator>>(result)
+                  : writeJsonText<rapidjson::Writer<JsonStringBuffer, UTF8<>, UTF8<>, JsonBaseAllocator>>(result);
 }

@@ -124,3 +124,78 @@ def test_a_repeated_list_name_cannot_slip_past_the_record_limit():
         memory_bytes=512 << 20,
     )
     assert out == "normalizeTemplate: 'panels[0].layers' takes the template past 4096 panels, layers, legends and legend elements"
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        "_kestrin.get_complete_json(BIG)",
+        "plot.set_json_raw('a', BIG)",
+        "plot.set_json_raw('a', '[1]'); plot.set_json_raw('a[0]', BIG)",
+    ],
+    ids=["get_complete_json", "set_json_raw", "set_json_raw into an array"],
+)
+def test_running_out_of_memory_in_a_json_document_raises_memory_error(tmp_path, call):
+    (tmp_path / "empty.json").write_text("{}")
+    # 20 million numbers take 320 MB as values, more than the child may map.
+    out = run_limited(
+        f"""
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r})
+        BIG = "[" + "1," * 20_000_000 + "1]"
+        try:
+            {call}
+        except MemoryError:
+            print("MemoryError")
+        del BIG
+        plot.set("figure.width", 640).set_json_raw("figure.title", '{{"text": "still usable"}}')
+        print('"width":5' in _kestrin.get_complete_json('{{"figure": {{"width": 5}}}}', False))
+        """,
+        memory_bytes=400 << 20,
+    )
+    assert out.splitlines() == ["MemoryError", "True"]
+
+
+def test_a_numpy_conversion_out_of_memory_raises_memory_error(tmp_path):
+    (tmp_path / "empty.json").write_text("{}")
+    out = run_limited(
+        f"""
+        import numpy as np
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r})
+        try:
+            plot.with_data("d.x", np.broadcast_to(np.zeros(1), (2**40,)))
+        except MemoryError:
+            print("MemoryError")
+        plot.with_data("d.x", np.zeros(3))
+        print("usable")
+        """
+    )
+    assert out.splitlines() == ["MemoryError", "usable"]
+
+
+@pytest.mark.parametrize("item", ["1.0", "'a'"], ids=["numbers", "strings"])
+def test_a_lying_length_reserves_nothing_near_it(tmp_path, item):
+    (tmp_path / "empty.json").write_text("{}")
+    out = run_limited(
+        f"""
+        import numpy
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r})
+
+        class Lying:
+            def __len__(self):
+                return 2**31
+
+            def __getitem__(self, index):
+                if index >= 3:
+                    raise IndexError("the real end")
+                return {item}
+
+        try:
+            plot.with_data("d.x", Lying())
+        except IndexError as e:
+            print(e)
+        """
+    )
+    assert out == "the real end"

@@ -148,3 +148,47 @@ def test_errors_raised_by_the_sequence_pass_through(empty_plot):
 
     with pytest.raises(KeyError, match="broken item"):
         empty_plot.with_data("d.x", Broken([1.0, 2.0]))
+
+
+class LyingLength:
+    """Claims a length far beyond the items it really has."""
+
+    def __init__(self, items, length):
+        self.items = items
+        self.length = length
+
+    def __len__(self):
+        return self.length
+
+    def __getitem__(self, index):
+        if index >= len(self.items):
+            raise IndexError(f"no item {index}")
+        return self.items[index]
+
+
+@pytest.mark.parametrize("length", [sys.maxsize, 2**20])
+@pytest.mark.parametrize("items", [[1.0, 2.0, 3.0], ["a", "b", "c"]], ids=["numbers", "strings"])
+def test_a_lying_length_fails_where_the_items_end(empty_plot, items, length):
+    with pytest.raises(IndexError, match=re.escape("no item 3")):
+        empty_plot.with_data("d.x", LyingLength(items, length))
+
+
+def test_rebinding_releases_the_old_column_only_after_the_maps_are_complete(empty_plot):
+    # Dropping the old array drops its base, whose __del__ re-binds this Plot.
+    second = np.arange(4, dtype=np.float64)
+    base = sys.getrefcount(second)
+
+    class Owner(bytearray):
+        def __del__(self):
+            for i in range(64):
+                empty_plot.with_data(f"d.k{i}", [float(i)])
+            empty_plot.with_data("d.x", second)
+
+    first = np.frombuffer(Owner(32), dtype=np.float64)
+    empty_plot.with_data("d.x", first)
+    del first
+    empty_plot.with_data("d.x", [1.0, 2.0])
+    # The re-binding made inside __del__ came last and is held exactly once.
+    assert sys.getrefcount(second) == base + 1
+    empty_plot.with_data("d.x", [3.0])
+    assert sys.getrefcount(second) == base

@@ -18,9 +18,10 @@ bool canLocateFirstFace(std::span<const std::uint8_t> file);
 // True when the face starting at faceOffset passes every check.
 bool isFontFaceSound(std::span<const std::uint8_t> file, std::uint32_t faceOffset);
 
-// Kerning walks every pair-adjustment subtable of every lookup for each glyph pair;
-// lookups sharing subtables could otherwise make one pair cost billions of steps.
-// Fonts list a handful; the limit leaves ample room.
+// Kerning walks every lookup, and every pair-adjustment subtable of those lookups,
+// for each glyph pair; lookups sharing subtables could otherwise make one pair
+// cost billions of steps. Fonts list a few dozen of each; the limits leave ample room.
+inline constexpr std::uint32_t kMaxGposLookups = 1024;
 inline constexpr std::uint64_t kMaxPairAdjustmentSubtables = 1024;
 
 // The pieces of isFontFaceSound below throw this; it never leaves isFontFaceSound.

@@ -1,5 +1,5 @@
 // The parts of GPOS that stb_truetype's pair kerning walks: version 1.0, the lookup
-// list, every pair-adjustment lookup with its subtables, their coverage, and the
+// list and its length, every pair-adjustment lookup with its subtables, their coverage, and the
 // pair sets or class records of the one value format stb reads (x advance of the
 // first glyph only).
 
@@ -79,6 +79,7 @@ void checkGposTable(const FontRange& gpos) {
     if (gpos.u16(0) != 1 || gpos.u16(2) != 0) return;  // stb kerns with version 1.0 only
     const FontRange lookupList = gpos.from(gpos.u16(8));
     const std::uint32_t lookups = lookupList.u16(0);
+    requireSound(lookups <= kMaxGposLookups);
     std::uint64_t subtablesWalked = 0;
     std::unordered_set<const std::uint8_t*> checked;
     for (std::uint32_t i = 0; i < lookups; ++i) {

@@ -67,12 +67,14 @@ Bytes words(std::initializer_list<std::uint32_t> values) {
 }
 
 // A GPOS table of version 1.0 whose lookup list holds `lookups` entries, all
-// naming one pair-adjustment lookup that lists one subtable `subtables` times.
-Bytes gposWith(std::uint32_t lookups, std::uint32_t subtables, const Bytes& subtable) {
+// naming one lookup (pair adjustment unless told) that lists one subtable
+// `subtables` times. Past 32767 lookups the offsets wrap round to the list's own
+// start, which reads as a lookup of another type.
+Bytes gposWith(std::uint32_t lookups, std::uint32_t subtables, const Bytes& subtable, std::uint32_t lookupType = 2) {
     Bytes out = words({1, 0, 0, 0, 10, lookups});
     const auto append = [&out](const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); };
     for (std::uint32_t i = 0; i < lookups; ++i) append(words({2 + 2 * lookups}));
-    append(words({2, 0, subtables}));
+    append(words({lookupType, 0, subtables}));
     for (std::uint32_t i = 0; i < subtables; ++i) append(words({6 + 2 * subtables}));
     append(subtable);
     return out;
@@ -204,6 +206,12 @@ TEST(FontChecks, RefusesDamagedTablesBeforeStbReadsThem) {
          [](Bytes& f) { replaceTable(f, "GPOS", gposWith(32, 32, pairSubtable(36, 57, -1))); }, "registered"},
         {"gpos walking 1025 pair subtables", ttf,
          [](Bytes& f) { replaceTable(f, "GPOS", gposWith(1025, 1, pairSubtable(36, 57, -1))); }, kRefused},
+        {"gpos list of 1024 single-adjustment lookups", ttf,
+         [](Bytes& f) { replaceTable(f, "GPOS", gposWith(1024, 1, pairSubtable(36, 57, -1), 1)); }, "registered"},
+        {"gpos list of 1025 single-adjustment lookups", ttf,
+         [](Bytes& f) { replaceTable(f, "GPOS", gposWith(1025, 1, pairSubtable(36, 57, -1), 1)); }, kRefused},
+        {"gpos list of 65535 lookups", ttf,
+         [](Bytes& f) { replaceTable(f, "GPOS", gposWith(65535, 1, pairSubtable(36, 57, -1), 1)); }, kRefused},
         {"gpos walking 41 x 25 pair subtables", ttf,
          [](Bytes& f) { replaceTable(f, "GPOS", gposWith(41, 25, pairSubtable(36, 57, -1))); }, kRefused},
         {"kern pairs past the table", ttf,

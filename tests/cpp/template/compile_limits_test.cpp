@@ -4,14 +4,12 @@
 
 #include "compile_test_support.h"
 
-#include <gtest/gtest.h>
+#include "../address_space_limit.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -28,12 +26,7 @@ TEST(CompileLimits, ListsOfNumbersAreRefusedWithoutReservingARecordPerEntry) {
 
 #else
 
-std::size_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+using testlimits::addressSpaceInUse;
 
 // "[0,0,...,0]" with count entries.
 std::string zeros(std::size_t count) {
@@ -45,8 +38,7 @@ std::string zeros(std::size_t count) {
 // Runs in a child: 0 when the compile fails with the expected message inside
 // the address-space limit, 3 when it runs out of memory first.
 int compileWithin(const TemplateDocument& doc, std::size_t limitBytes, const std::string& expected) {
-    const rlimit limit{limitBytes, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
+    testlimits::limitAddressSpace(limitBytes);
     try {
         compileTemplateToSpec(doc);
     } catch (const std::runtime_error& e) {

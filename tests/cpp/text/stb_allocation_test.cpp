@@ -6,15 +6,12 @@
 #include "text/stb_fault.h"
 #include "text/stb_text_engine.h"
 
+#include "../address_space_limit.h"
 #include "font_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -28,18 +25,10 @@ TEST(StbBuild, AllocationsThatFailThrowBadAlloc) {
 
 #else
 
-std::size_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // 0 when rasterising into a row of the given width throws std::bad_alloc, 1 when
 // it returns.
 int rasterizeWithin(stbtt_fontinfo info, unsigned char* row, int width, std::size_t limitBytes) {
-    const rlimit limit{limitBytes, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
+    testlimits::limitAddressSpace(limitBytes);
     try {
         Kestrin::StbArena arena;
         info.userdata = &arena;
@@ -57,8 +46,8 @@ TEST(StbBuild, AllocationsThatFailThrowBadAlloc) {
     // The rasteriser allocates 8 bytes of scanline per pixel of the row: 2 GiB here.
     constexpr int kWidth = 1 << 28;
     const auto row = std::make_unique_for_overwrite<unsigned char[]>(kWidth);  // address space only, never touched
-    EXPECT_EXIT(std::_Exit(rasterizeWithin(info, row.get(), kWidth, addressSpaceInUse() + (std::size_t{64} << 20))),
-                testing::ExitedWithCode(0), "");
+    const std::size_t limit = testlimits::addressSpaceInUse() + (std::size_t{64} << 20);
+    EXPECT_EXIT(std::_Exit(rasterizeWithin(info, row.get(), kWidth, limit)), testing::ExitedWithCode(0), "");
 }
 
 #endif

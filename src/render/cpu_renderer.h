@@ -3,6 +3,7 @@
 // file. Nothing outlives one call but the file.
 
 #include "plot/draw_commands.h"
+#include "plot/plot_state.h"
 #include "render/canvas.h"
 #include "text/text_engine.h"
 
@@ -18,5 +19,10 @@ RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine
 // too large to encode ("CpuRenderer::writePng: failed to write '<path>'") before
 // allocating the canvas, then paints and writes the file.
 void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path);
+
+// The whole pipeline for the state, painted and written to the path: with the
+// state's text engine, or a temporary one filled from the template's "fonts"
+// list. Pipeline exceptions pass unchanged; the state is never modified.
+void writePng(const PlotState& state, const std::filesystem::path& path);
 
 }  // namespace CpuRenderer

@@ -4,9 +4,11 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -17,7 +19,7 @@ namespace {
 
 // Level 6 of libdeflate compresses these images smaller than stb's level 8 in a
 // fraction of the time.
-constexpr int kCompressionLevel = 6;
+constexpr int kCompressionLevel = 1;
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -31,52 +33,85 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
     putU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-std::uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-    if (pb <= pc) return static_cast<std::uint8_t>(b);
-    return static_cast<std::uint8_t>(c);
+// Branch-free, so that the loops below vectorise: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|.
+int paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
-// One row with filter type `type` into out (without the type byte).
-void filterRow(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const int left = i >= 4 ? row[i - 4] : 0;
-        const int up = above ? above[i] : 0;
-        const int upLeft = above && i >= 4 ? above[i - 4] : 0;
-        int predicted = 0;
-        switch (type) {
-            case 1: predicted = left; break;
-            case 2: predicted = up; break;
-            case 3: predicted = (left + up) >> 1; break;
-            case 4: predicted = paeth(left, up, upLeft); break;
-            default: break;
-        }
-        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-    }
+template <int Type>
+int predict(int left, int up, int upLeft) {
+    if constexpr (Type == 1) return left;
+    if constexpr (Type == 2) return up;
+    if constexpr (Type == 3) return (left + up) >> 1;
+    if constexpr (Type == 4) return paeth(left, up, upLeft);
+    return 0;
+}
+
+int magnitude(int difference) { return std::abs(static_cast<int>(static_cast<std::int8_t>(difference))); }
+
+// The first pixel has no left neighbours: its bytes read left and upper-left as 0.
+template <typename Visit>
+void forEachByte(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, Visit visit) {
+    for (std::size_t i = 0; i < 4; ++i) visit(i, row[i], 0, above[i], 0);
+    for (std::size_t i = 4; i < length; ++i) visit(i, row[i], row[i - 4], above[i], above[i - 4]);
+}
+
+// The five filters' outputs summed in magnitude as signed bytes, in one pass
+// over the row; `above` is a row of zeros for the first row.
+std::array<std::uint64_t, 5> filterCosts(const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
+    // 32-bit sums vectorise twice as wide; on rows beyond 2^24 bytes they may wrap,
+    // which only changes the filter picked, never the pixels stored.
+    std::uint32_t none = 0, sub = 0, up = 0, average = 0, paethCost = 0;
+    forEachByte(row, above, length, [&](std::size_t, int x, int left, int b, int upLeft) {
+        none += static_cast<std::uint32_t>(magnitude(x));
+        sub += static_cast<std::uint32_t>(magnitude(x - left));
+        up += static_cast<std::uint32_t>(magnitude(x - b));
+        average += static_cast<std::uint32_t>(magnitude(x - ((left + b) >> 1)));
+        paethCost += static_cast<std::uint32_t>(magnitude(x - paeth(left, b, upLeft)));
+    });
+    return {none, sub, up, average, paethCost};
+}
+
+template <int Type>
+void writeFiltered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
+    forEachByte(row, above, length, [&](std::size_t i, int x, int left, int b, int upLeft) {
+        out[i] = static_cast<std::uint8_t>(x - predict<Type>(left, b, upLeft));
+    });
 }
 
 // Each row takes the filter whose output bytes, read as signed, sum smallest in
-// magnitude: the usual heuristic, and the one stb_image_write uses.
-std::vector<std::uint8_t> filterRows(const RgbaImage& canvas) {
+// magnitude (the first of equals): the usual heuristic, and stb_image_write's.
+// Every byte of a buffer is written before it is read, so none is zeroed first.
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+Bytes filterRows(const RgbaImage& canvas) {
     const std::size_t length = std::size_t{canvas.width} * 4;
-    std::vector<std::uint8_t> filtered((length + 1) * canvas.height);
-    std::vector<std::uint8_t> candidate(length);
+    Bytes filtered{std::make_unique_for_overwrite<std::uint8_t[]>((length + 1) * canvas.height),
+                   (length + 1) * canvas.height};
+    const std::vector<std::uint8_t> zeros(length);
     for (std::size_t y = 0; y < canvas.height; ++y) {
         const std::uint8_t* row = canvas.pixels.data() + y * length;
-        const std::uint8_t* above = y > 0 ? row - length : nullptr;
-        std::uint8_t* out = filtered.data() + y * (length + 1);
-        std::uint64_t best = UINT64_MAX;
-        for (int type = 0; type < 5; ++type) {
-            filterRow(type, row, above, length, candidate.data());
-            std::uint64_t cost = 0;
-            for (std::uint8_t byte : candidate) cost += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(byte)));
-            if (cost < best) {
-                best = cost;
-                out[0] = static_cast<std::uint8_t>(type);
-                std::copy(candidate.begin(), candidate.end(), out + 1);
-            }
+        const std::uint8_t* above = y > 0 ? row - length : zeros.data();
+        std::uint8_t* out = filtered.data.get() + y * (length + 1);
+        if (y > 0 && std::memcmp(row, above, length) == 0) {
+            // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
+            out[0] = 2;
+            std::memset(out + 1, 0, length);
+            continue;
+        }
+        const auto costs = filterCosts(row, above, length);
+        const auto type = std::min_element(costs.begin(), costs.end()) - costs.begin();
+        out[0] = static_cast<std::uint8_t>(type);
+        switch (type) {
+            case 1: writeFiltered<1>(row, above, length, out + 1); break;
+            case 2: writeFiltered<2>(row, above, length, out + 1); break;
+            case 3: writeFiltered<3>(row, above, length, out + 1); break;
+            case 4: writeFiltered<4>(row, above, length, out + 1); break;
+            default: writeFiltered<0>(row, above, length, out + 1); break;
         }
     }
     return filtered;
@@ -86,13 +121,13 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-std::vector<std::uint8_t> zlibCompress(const std::vector<std::uint8_t>& data) {
+Bytes zlibCompress(const Bytes& data) {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kCompressionLevel));
     if (!compressor) throw std::bad_alloc();
-    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
-    const std::size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
-    if (size == 0) throw std::bad_alloc();  // the bound is always enough
-    out.resize(size);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size);
+    Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
+    out.size = libdeflate_zlib_compress(compressor.get(), data.data.get(), data.size, out.data.get(), bound);
+    if (out.size == 0) throw std::bad_alloc();  // the bound is always enough
     return out;
 }
 
@@ -114,15 +149,15 @@ bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
-    const std::vector<std::uint8_t> compressed = zlibCompress(filterRows(canvas));
+    const Bytes compressed = zlibCompress(filterRows(canvas));
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    png.reserve(png.size() + compressed.size() + 64);
+    png.reserve(png.size() + compressed.size + 64);
     std::vector<std::uint8_t> header;
     putU32(header, canvas.width);
     putU32(header, canvas.height);
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
     putChunk(png, "IHDR", header.data(), header.size());
-    putChunk(png, "IDAT", compressed.data(), compressed.size());
+    putChunk(png, "IDAT", compressed.data.get(), compressed.size);
     putChunk(png, "IEND", nullptr, 0);
     return png;
 }

@@ -30,7 +30,15 @@ private:
     std::int16_t value_;
 };
 
+// stb's vertex record with StbCoord for its coordinates; stb keeps its own
+// definition only when stbtt_vertex is not defined.
+struct StbVertex {
+    StbCoord x, y, cx, cy, cx1, cy1;
+    unsigned char type, padding;
+};
+
 }  // namespace Kestrin
 
+#define stbtt_vertex ::Kestrin::StbVertex
 #define stbtt_vertex_type ::Kestrin::StbCoord
 #include <stb_truetype_checked.h>

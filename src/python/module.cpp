@@ -6,6 +6,7 @@
 #include "python/draw_commands_dict.h"
 #include "python/exception_translation.h"
 #include "python/template_file.h"
+#include "render/cpu_renderer.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
 #include "text/register_fonts.h"
@@ -92,6 +93,12 @@ public:
         return drawListToDict(buildDrawList(state_));
     }
 
+    // The path is taken as given: no extension added, relative to the working folder.
+    void writePng(const std::string& outputPath) {
+        registerFonts(requireDefaultEngine("write_png()"), state_);
+        CpuRenderer::writePng(state_, std::filesystem::path(outputPath));
+    }
+
 private:
     // Every render lays text out with the default engine, after the template's
     // fonts are registered into it.
@@ -142,6 +149,9 @@ void bindModule(py::module_& m) {
     }
     for (const char* name : {"get_commands", "getCommands"}) {
         plotClass.def(name, &PyPlot::getCommands);
+    }
+    for (const char* name : {"write_png", "writePng"}) {
+        plotClass.def(name, &PyPlot::writePng, py::arg("output_path"));
     }
 
     m.def("plot", &makePyPlot, py::arg("path"));

@@ -9,7 +9,7 @@ import pytest
 import _kestrin
 
 METHODS = ["set", "set_json_raw", "setJsonRaw", "set_default_font", "setDefaultFont", "with_data", "withData",
-           "get_commands", "getCommands"]
+           "get_commands", "getCommands", "write_png", "writePng"]
 FUNCTIONS = ["plot", "get_complete_json", "getCompleteJson"]
 
 

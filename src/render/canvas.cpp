@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
-// Stamp j of a segment, on one axis: roundf(d x t + a) with t = j / steps in float.
-// Monotone in j, which lets the visible stamps be found by bisection.
+// Stamp j of a segment, on one axis: roundf(d x t + a) with t = j / steps in
+// float (the rule writes t x dy for y: the same product). Monotone in j, which
+// lets the visible stamps be found by bisection.
 struct SegmentAxis {
     float start;
     float delta;
@@ -41,6 +43,41 @@ std::pair<std::int64_t, std::int64_t> stampsWithin(const SegmentAxis& axis, std:
     return {firstPast([&](std::int64_t v) { return v <= hi; }), firstPast([&](std::int64_t v) { return v < lo; }) - 1};
 }
 
+// Blends the pixel `times` times; repeating the same colour settles within a few
+// hundred blends (alpha only grows, and each channel then moves monotonically),
+// after which a further blend changes nothing.
+void blendRepeatedly(std::uint8_t* pixel, std::int64_t times, const SpanBlender& blender) {
+    for (std::int64_t i = 0; i < times; ++i) {
+        std::uint8_t before[4];
+        std::memcpy(before, pixel, 4);
+        blender.blend(pixel);
+        if (std::memcmp(before, pixel, 4) == 0) return;
+    }
+}
+
+// Stamps [first, last] counted per pixel instead of painted one by one, for
+// brushes so wide that stamping would blend the same pixels millions of times.
+// Every stamp has the same colour, so only the count per pixel matters.
+void stampByCount(RgbaImage& canvas, const PaintArea& area, const SegmentAxis& xs, const SegmentAxis& ys,
+                  std::int64_t first, std::int64_t last, std::int64_t half, const SpanBlender& blender) {
+    auto clamp = [&](std::pair<std::int64_t, std::int64_t> window) {
+        return std::pair{std::max(window.first, first), std::min(window.second, last)};
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> columns;
+    columns.reserve(static_cast<std::size_t>(area.x1 - area.x0));
+    for (std::int64_t x = area.x0; x < area.x1; ++x) columns.push_back(clamp(stampsWithin(xs, x - half, x + half)));
+    for (std::int64_t y = area.y0; y < area.y1; ++y) {
+        const auto row = clamp(stampsWithin(ys, y - half, y + half));
+        if (row.first > row.second) continue;
+        std::uint8_t* pixel = pixelAt(canvas, area.x0, y);
+        for (const auto& column : columns) {
+            const std::int64_t count = std::min(row.second, column.second) - std::max(row.first, column.first) + 1;
+            if (count > 0) blendRepeatedly(pixel, count, blender);
+            pixel += 4;
+        }
+    }
+}
+
 void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
                   const SpanBlender& blender) {
     const float dx = b.x - a.x;
@@ -53,8 +90,17 @@ void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, 
     const SegmentAxis ys{a.y, dy, steps};
     const auto [xFirst, xLast] = stampsWithin(xs, area.x0 - half, area.x1 - 1 + half);
     const auto [yFirst, yLast] = stampsWithin(ys, area.y0 - half, area.y1 - 1 + half);
-    for (std::int64_t j = std::max(xFirst, yFirst); j <= std::min(xLast, yLast); ++j) {
-        // Unlike the axes the stamp is defined by t x dy for y; the product is the same.
+    const std::int64_t first = std::max(xFirst, yFirst);
+    const std::int64_t last = std::min(xLast, yLast);
+    if (first > last) return;
+    const std::int64_t side = 2 * half + 1;
+    const std::int64_t areaPixels = (area.x1 - area.x0) * (area.y1 - area.y0);
+    const std::int64_t stampPixels = std::min(side, area.x1 - area.x0) * std::min(side, area.y1 - area.y0);
+    if ((last - first + 1) > (4 * areaPixels + 65536) / stampPixels) {
+        stampByCount(canvas, area, xs, ys, first, last, half, blender);
+        return;
+    }
+    for (std::int64_t j = first; j <= last; ++j) {
         const std::int64_t px = xs.at(j);
         const std::int64_t py = ys.at(j);
         blendRect(canvas, area, px - half, py - half, px + half + 1, py + half + 1, blender);

@@ -163,6 +163,9 @@ TEST(DrawPolyline, TranslucentLinesMatchTheStampRule) {
         {{{-30000, 20}, {30000, 21.5f}}, ink, 2},
         {{{40, -900}, {41.5f, 900}}, ink, 0.4f},
         {{{63, 0}, {0, 47}}, ink, 7},
+        // Brushes wider than the canvas: stamps counted per pixel rather than painted.
+        {{{0, 0}, {63, 47}, {10, 40}}, ink, 100},
+        {{{-200, 10}, {300, 30}}, ink, 41},
     };
     for (const PolylineCommand& line : lines) {
         RgbaImage canvas = makeCanvas(64, 48, kWhite);
@@ -184,6 +187,10 @@ TEST(DrawPolyline, FarAndNonFiniteCoordinatesPaintOnlyWhatLiesOnTheCanvas) {
             }
         }
     }
+    // Twenty million stamps of a brush a hundred million pixels wide.
+    RgbaImage covered = makeCanvas(10, 10, kWhite);
+    drawPolyline(covered, std::nullopt, PolylineCommand{{{-1e7f, 5}, {1e7f, 5}}, ink, 1e8f});
+    EXPECT_EQ(rendertest::countPixels(covered, ink), 100);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     RgbaImage untouched = makeCanvas(10, 10, kWhite);

@@ -31,9 +31,12 @@ PaintArea paintArea(const RgbaImage& canvas, const std::optional<ClipRectI>& cli
 
 SpanBlender::SpanBlender(Color color, bool withOpaqueTable)
     : color_(color),
+      sourceWord_(0),
       sourceAlpha_(kUnit[color.a]),
       inverse_(1.0f - sourceAlpha_),
       sourceTerm_{kUnit[color.r] * sourceAlpha_, kUnit[color.g] * sourceAlpha_, kUnit[color.b] * sourceAlpha_} {
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+    std::memcpy(&sourceWord_, bytes, 4);
     if (!withOpaqueTable || color.a == 255) return;
     for (int value = 0; value < 256; ++value) {
         std::uint8_t pixel[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value),
@@ -61,31 +64,13 @@ void SpanBlender::blendFormula(std::uint8_t* pixel) const {
     pixel[3] = toByte(outAlpha * 255.0f);
 }
 
-void SpanBlender::blend(std::uint8_t* pixel) const {
-    if (color_.a == 255) {
-        // inv is 0 and outA exactly 1: the formula returns the source bytes.
-        pixel[0] = color_.r;
-        pixel[1] = color_.g;
-        pixel[2] = color_.b;
-        pixel[3] = 255;
-    } else if (opaqueTable_ && pixel[3] == 255) {
-        pixel[0] = overOpaque_[pixel[0]];
-        pixel[1] = overOpaque_[256 + std::size_t{pixel[1]}];
-        pixel[2] = overOpaque_[512 + std::size_t{pixel[2]}];
-        pixel[3] = opaqueAlpha_;
-    } else {
-        blendFormula(pixel);
-    }
-}
-
 void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1,
               const SpanBlender& blender) {
     if (y < area.y0 || y >= area.y1) return;
     x0 = std::max(x0, area.x0);
     x1 = std::min(x1, area.x1);
     if (x0 >= x1) return;
-    std::uint8_t* pixel = pixelAt(canvas, x0, y);
-    for (std::int64_t x = x0; x < x1; ++x, pixel += 4) blender.blend(pixel);
+    blender.blendRun(pixelAt(canvas, x0, y), static_cast<std::size_t>(x1 - x0));
 }
 
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,

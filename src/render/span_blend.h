@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // Canvas and clip together, as the half-open rectangle that may be painted.
@@ -27,12 +28,34 @@ public:
     // The table costs 768 blends to build: worth it for colours painted over many pixels.
     explicit SpanBlender(Color color, bool withOpaqueTable = false);
 
-    void blend(std::uint8_t* pixel) const;
+    void blend(std::uint8_t* pixel) const {
+        if (color_.a == 255) {
+            // inv is 0 and outA exactly 1: the formula returns the source bytes.
+            std::memcpy(pixel, &sourceWord_, 4);
+        } else if (opaqueTable_ && pixel[3] == 255) {
+            pixel[0] = overOpaque_[pixel[0]];
+            pixel[1] = overOpaque_[256 + std::size_t{pixel[1]}];
+            pixel[2] = overOpaque_[512 + std::size_t{pixel[2]}];
+            pixel[3] = opaqueAlpha_;
+        } else {
+            blendFormula(pixel);
+        }
+    }
+
+    // count pixels in a row, each blended once.
+    void blendRun(std::uint8_t* pixel, std::size_t count) const {
+        if (color_.a == 255) {
+            for (std::size_t i = 0; i < count; ++i) std::memcpy(pixel + 4 * i, &sourceWord_, 4);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) blend(pixel + 4 * i);
+    }
 
 private:
     void blendFormula(std::uint8_t* pixel) const;
 
     Color color_;
+    std::uint32_t sourceWord_;  // r, g, b, a in memory order
     float sourceAlpha_;
     float inverse_;
     std::array<float, 3> sourceTerm_;  // (channel / 255) x alpha

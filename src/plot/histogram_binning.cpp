@@ -45,19 +45,6 @@ double meanOf(const std::vector<double>& values, double sum) {
     return static_cast<double>(wide / static_cast<long double>(values.size()));
 }
 
-// The value sorting would give, found by partial ordering; reorders values.
-double medianOf(std::vector<double>& values) {
-    const std::size_t n = values.size();
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    const double upper = *middle;
-    if (n % 2 == 1) return upper;
-    const double lower = *std::max_element(values.begin(), middle);
-    const double sum = lower + upper;
-    // Two halves near the double range overflow as a sum but not halved first.
-    return std::isfinite(sum) ? sum * 0.5 : lower * 0.5 + upper * 0.5;
-}
-
 // The largest value lands in the last bin. Strictly inside (lo, hi) the
 // quotient lies in [0, 1], so the conversion to an integer is always defined.
 std::size_t binOf(double v, double lo, double hi, double width, std::size_t binCount) {
@@ -65,6 +52,56 @@ std::size_t binOf(double v, double lo, double hi, double width, std::size_t binC
     if (v >= hi) return binCount - 1;
     const auto k = static_cast<std::size_t>((v - lo) / width * static_cast<double>(binCount));
     return k < binCount ? k : binCount - 1;
+}
+
+// The value sorting would give. binOf never decreases as the value grows, so
+// the running bin counts tell which bins hold the middle ranks; only the values
+// of those bins are gathered and partially ordered, not the whole column.
+double medianOf(const std::vector<double>& values, const std::vector<std::uint64_t>& binTotals, double lo,
+                double hi, double width) {
+    const std::size_t n = values.size();
+    const std::size_t bins = binTotals.size();
+    const std::size_t middleRank = n / 2;
+    const bool even = n % 2 == 0;
+    // The bin holding a rank, and how many values lie in the bins before it.
+    const auto binOfRank = [&](std::size_t rank, std::size_t& before) {
+        std::size_t seen = 0;
+        for (std::size_t b = 0; b < bins; ++b) {
+            if (rank < seen + binTotals[b]) {
+                before = seen;
+                return b;
+            }
+            seen += binTotals[b];
+        }
+        before = seen;  // unreachable: the totals add up to n
+        return bins - 1;
+    };
+    std::size_t upperBefore = 0;
+    const std::size_t upperBin = binOfRank(middleRank, upperBefore);
+    std::size_t lowerBefore = 0;
+    const std::size_t lowerBin = even ? binOfRank(middleRank - 1, lowerBefore) : upperBin;
+
+    std::vector<double> inUpperBin;
+    inUpperBin.reserve(binTotals[upperBin]);
+    double lowerBinMax = lo;  // the largest value of lowerBin when that is another bin
+    bool lowerSeen = false;
+    for (const double v : values) {
+        const std::size_t b = binOf(v, lo, hi, width, bins);
+        if (b == upperBin) {
+            inUpperBin.push_back(v);
+        } else if (b == lowerBin) {
+            lowerBinMax = lowerSeen ? std::max(lowerBinMax, v) : v;
+            lowerSeen = true;
+        }
+    }
+    const auto middle = inUpperBin.begin() + static_cast<std::ptrdiff_t>(middleRank - upperBefore);
+    std::nth_element(inUpperBin.begin(), middle, inUpperBin.end());
+    const double upper = *middle;
+    if (!even) return upper;
+    const double lower = lowerBin == upperBin ? *std::max_element(inUpperBin.begin(), middle) : lowerBinMax;
+    const double sum = lower + upper;
+    // Two halves near the double range overflow as a sum but not halved first.
+    return std::isfinite(sum) ? sum * 0.5 : lower * 0.5 + upper * 0.5;
 }
 
 void applyValueMode(HistogramValueMode mode, const std::vector<double>& edges, double n,
@@ -176,7 +213,11 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
         std::vector<double>& counts = result.series[0].values;
         for (const double v : values) counts[binOf(v, lo, hi, width, bins)] += 1;
     }
-    result.median = medianOf(values);  // after counting: it reorders the values
+    std::vector<std::uint64_t> binTotals(bins, 0);
+    for (const HistogramSeries& series : result.series) {
+        for (std::size_t b = 0; b < bins; ++b) binTotals[b] += static_cast<std::uint64_t>(series.values[b]);
+    }
+    result.median = medianOf(values, binTotals, lo, hi, width);  // before the value mode rewrites the counts
 
     for (HistogramSeries& s : result.series) {
         applyValueMode(config.valueMode, result.edges, n, s.values, path);

@@ -151,18 +151,30 @@ TEST(PrecomputeHistogram, MeanAndMedianOnOddAndEvenCounts) {
     }
 }
 
+// The median is searched for inside the bins that hold the middle ranks: with
+// one bin, with the two middle values in neighbouring bins, and with skewed data.
 TEST(PrecomputeHistogram, MedianEqualsTheSortedMiddle) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> draw(-50, 50);
-    for (const std::size_t n : {1000u, 1001u}) {
-        std::vector<double> column(n);
-        for (double& v : column) v = std::round(draw(random));  // repeats included
-        HistogramFixture f(histogramColumn(column), 16);
-        std::vector<double> sorted = column;
-        std::sort(sorted.begin(), sorted.end());
-        const double expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2] + sorted[n / 2 - 1]) * 0.5;
-        EXPECT_EQ(precompute(f).median, expected);
+    std::exponential_distribution<double> skewed(0.2);
+    for (const std::uint32_t binCount : {1u, 2u, 16u, 64u, 1000u}) {
+        for (const std::size_t n : {2u, 3u, 1000u, 1001u}) {
+            for (const bool skew : {false, true}) {
+                std::vector<double> column(n);
+                for (double& v : column) v = skew ? skewed(random) : std::round(draw(random));  // repeats
+                HistogramFixture f(histogramColumn(column), binCount);
+                std::vector<double> sorted = column;
+                std::sort(sorted.begin(), sorted.end());
+                const double expected =
+                    n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2] + sorted[n / 2 - 1]) * 0.5;
+                EXPECT_EQ(precompute(f).median, expected) << binCount << " bins, " << n << " values";
+            }
+        }
     }
+    // Two values, one per bin: the lower middle comes from the first bin.
+    const std::vector<double> pair{10, 0};
+    HistogramFixture f(histogramColumn(pair), 2);
+    EXPECT_EQ(precompute(f).median, 5);
 }
 
 TEST(PrecomputeHistogram, ColourSeriesCountTheirOwnRowsSideBySide) {

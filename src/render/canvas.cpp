@@ -127,15 +127,6 @@ RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background
     return canvas;
 }
 
-std::optional<std::int64_t> pixelIndex(float whole) {
-    if (std::isnan(whole)) return std::nullopt;
-    constexpr float kLow = -2147483648.0f;  // exactly INT32_MIN
-    constexpr float kHigh = 2147483648.0f;  // INT32_MAX + 1, the first float above it
-    if (whole <= kLow) return std::numeric_limits<std::int32_t>::min();
-    if (whole >= kHigh) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int64_t>(whole);
-}
-
 std::optional<PixelRange> pixelRange(const RectF& rect) {
     const auto x0 = pixelIndex(std::floor(rect.x));
     const auto y0 = pixelIndex(std::floor(rect.y));

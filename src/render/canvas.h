@@ -35,7 +35,12 @@ RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background
 
 // A whole-pixel coordinate (already floored, ceiled or rounded) as a pixel index,
 // saturated to the int32 range; none for NaN, which draws nothing.
-std::optional<std::int64_t> pixelIndex(float whole);
+inline std::optional<std::int64_t> pixelIndex(float whole) {
+    if (whole != whole) return std::nullopt;
+    if (whole <= -2147483648.0f) return -2147483648;  // exactly INT32_MIN
+    if (whole >= 2147483648.0f) return 2147483647;    // the first float above INT32_MAX
+    return static_cast<std::int64_t>(whole);
+}
 
 // A rectangle's pixels x0 <= x < x1, y0 <= y < y1: floor of the near edges,
 // ceil of the far ones (x + w and y + h added in float); none when any is NaN.

@@ -64,15 +64,6 @@ void SpanBlender::blendFormula(std::uint8_t* pixel) const {
     pixel[3] = toByte(outAlpha * 255.0f);
 }
 
-void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1,
-              const SpanBlender& blender) {
-    if (y < area.y0 || y >= area.y1) return;
-    x0 = std::max(x0, area.x0);
-    x1 = std::min(x1, area.x1);
-    if (x0 >= x1) return;
-    blender.blendRun(pixelAt(canvas, x0, y), static_cast<std::size_t>(x1 - x0));
-}
-
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                std::int64_t y1, const SpanBlender& blender) {
     y0 = std::max(y0, area.y0);

@@ -64,14 +64,20 @@ private:
     std::array<std::uint8_t, 768> overOpaque_;  // per channel, by destination byte; set only with the table
 };
 
+inline std::uint8_t* pixelAt(RgbaImage& canvas, std::int64_t x, std::int64_t y) {
+    return canvas.pixels.data() + (static_cast<std::size_t>(y) * canvas.width + static_cast<std::size_t>(x)) * 4;
+}
+
 // Blends [x0, x1) of row y once each, cut to the area.
-void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1,
-              const SpanBlender& blender);
+inline void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1,
+                     const SpanBlender& blender) {
+    if (y < area.y0 || y >= area.y1) return;
+    x0 = x0 > area.x0 ? x0 : area.x0;
+    x1 = x1 < area.x1 ? x1 : area.x1;
+    if (x0 >= x1) return;
+    blender.blendRun(pixelAt(canvas, x0, y), static_cast<std::size_t>(x1 - x0));
+}
 
 // Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area.
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                std::int64_t y1, const SpanBlender& blender);
-
-inline std::uint8_t* pixelAt(RgbaImage& canvas, std::int64_t x, std::int64_t y) {
-    return canvas.pixels.data() + (static_cast<std::size_t>(y) * canvas.width + static_cast<std::size_t>(x)) * 4;
-}

@@ -40,8 +40,17 @@ def test_other_path_types_are_refused(path):
 
 def test_a_nul_in_the_path_never_opens_another_file(write_template):
     path = write_template("{}", name="figure.json")
-    with pytest.raises(RuntimeError, match=re.escape("plot: unable to open template file '")):
+    message = f"plot: unable to open template file '{path}\\x00x.json'"
+    with pytest.raises(RuntimeError, match=re.escape(message)):
         _kestrin.plot(str(path) + "\0x")
+
+
+def test_a_template_file_of_4_gib_is_refused_unread(tmp_path):
+    path = tmp_path / "huge.json"
+    with open(path, "wb") as sparse:
+        sparse.truncate(2**32 - 1)  # one byte more than a document string may hold
+    with pytest.raises(RuntimeError, match=re.escape(f"plot: template file '{path}' is 4 GiB or longer")):
+        _kestrin.plot(str(path))
 
 
 @pytest.mark.parametrize(

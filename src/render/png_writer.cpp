@@ -57,20 +57,19 @@ void forEachByte(const std::uint8_t* row, const std::uint8_t* above, std::size_t
     for (std::size_t i = 4; i < length; ++i) visit(i, row[i], row[i - 4], above[i], above[i - 4]);
 }
 
-// The five filters' outputs summed in magnitude as signed bytes, in one pass
-// over the row; `above` is a row of zeros for the first row.
+// The outputs of Sub, Up and Paeth summed in magnitude as signed bytes, in one
+// pass over the row; `above` is a row of zeros for the first row. None and
+// Average rarely win on figures and are not tried: any filter stores the same pixels.
 std::array<std::uint64_t, 5> filterCosts(const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
     // 32-bit sums vectorise twice as wide; on rows beyond 2^24 bytes they may wrap,
     // which only changes the filter picked, never the pixels stored.
-    std::uint32_t none = 0, sub = 0, up = 0, average = 0, paethCost = 0;
+    std::uint32_t sub = 0, up = 0, paethCost = 0;
     forEachByte(row, above, length, [&](std::size_t, int x, int left, int b, int upLeft) {
-        none += static_cast<std::uint32_t>(magnitude(x));
         sub += static_cast<std::uint32_t>(magnitude(x - left));
         up += static_cast<std::uint32_t>(magnitude(x - b));
-        average += static_cast<std::uint32_t>(magnitude(x - ((left + b) >> 1)));
         paethCost += static_cast<std::uint32_t>(magnitude(x - paeth(left, b, upLeft)));
     });
-    return {none, sub, up, average, paethCost};
+    return {UINT64_MAX, sub, up, UINT64_MAX, paethCost};
 }
 
 template <int Type>

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -19,30 +20,35 @@ namespace {
 constexpr std::uint64_t kMaxBinCount = 1000000;
 constexpr std::uint64_t kMaxBinCells = 10000000;  // bins times colour series
 
-// The row-order double sum and the extremes, in one pass.
+// The column is read in place, pass by pass, never copied: each pass converts
+// the values to double exactly as numericValues would.
+
+// The row-order double sum and the extremes, in one pass; it also makes every
+// check of the column (type, buffer, finite values).
 struct ColumnSummary {
     double sum = 0;
     double min = 0;
     double max = 0;
 };
 
-ColumnSummary summarize(const std::vector<double>& values) {
-    ColumnSummary s{0, values[0], values[0]};
-    for (const double v : values) {
+ColumnSummary summarize(const DataView& column, const std::string& path) {
+    ColumnSummary s{0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    forEachNumericValue(column, path, [&](std::size_t, double v) {
         s.sum += v;
         s.min = std::min(s.min, v);
         s.max = std::max(s.max, v);
-    }
+    });
     return s;
 }
 
 // A double sum that overflowed is redone in long double; only then, so that
 // ordinary means keep the row-order double rounding.
-double meanOf(const std::vector<double>& values, double sum) {
-    if (std::isfinite(sum)) return sum / static_cast<double>(values.size());
+double meanOf(const DataView& column, const std::string& path, double sum) {
+    const double n = static_cast<double>(column.count);
+    if (std::isfinite(sum)) return sum / n;
     long double wide = 0;
-    for (const double v : values) wide += v;
-    return static_cast<double>(wide / static_cast<long double>(values.size()));
+    forEachNumericValue(column, path, [&](std::size_t, double v) { wide += v; });
+    return static_cast<double>(wide / static_cast<long double>(column.count));
 }
 
 // The largest value lands in the last bin. Strictly inside (lo, hi) the
@@ -57,9 +63,9 @@ std::size_t binOf(double v, double lo, double hi, double width, std::size_t binC
 // The value sorting would give. binOf never decreases as the value grows, so
 // the running bin counts tell which bins hold the middle ranks; only the values
 // of those bins are gathered and partially ordered, not the whole column.
-double medianOf(const std::vector<double>& values, const std::vector<std::uint64_t>& binTotals, double lo,
-                double hi, double width) {
-    const std::size_t n = values.size();
+double medianOf(const DataView& column, const std::string& path, const std::vector<std::uint64_t>& binTotals,
+                double lo, double hi, double width) {
+    const std::size_t n = column.count;
     const std::size_t bins = binTotals.size();
     const std::size_t middleRank = n / 2;
     const bool even = n % 2 == 0;
@@ -85,7 +91,7 @@ double medianOf(const std::vector<double>& values, const std::vector<std::uint64
     inUpperBin.reserve(binTotals[upperBin]);
     double lowerBinMax = lo;  // the largest value of lowerBin when that is another bin
     bool lowerSeen = false;
-    for (const double v : values) {
+    forEachNumericValue(column, path, [&](std::size_t, double v) {
         const std::size_t b = binOf(v, lo, hi, width, bins);
         if (b == upperBin) {
             inUpperBin.push_back(v);
@@ -93,7 +99,7 @@ double medianOf(const std::vector<double>& values, const std::vector<std::uint64
             lowerBinMax = lowerSeen ? std::max(lowerBinMax, v) : v;
             lowerSeen = true;
         }
-    }
+    });
     const auto middle = inUpperBin.begin() + static_cast<std::ptrdiff_t>(middleRank - upperBefore);
     std::nth_element(inUpperBin.begin(), middle, inUpperBin.end());
     const double upper = *middle;
@@ -159,13 +165,12 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     }
     const std::size_t bins = static_cast<std::size_t>(binCount);
 
-    std::vector<double> values = numericValues(column, fieldPath);
+    const ColumnSummary summary = summarize(column, fieldPath);
     HistogramPrecompute result;
     result.edges.assign(bins + 1, 0.0);
-    if (values.empty()) return result;
-    const double n = static_cast<double>(values.size());
-    const ColumnSummary summary = summarize(values);
-    result.mean = meanOf(values, summary.sum);
+    if (column.count == 0) return result;
+    const double n = static_cast<double>(column.count);
+    result.mean = meanOf(column, fieldPath, summary.sum);
     result.hasStats = true;
 
     double lo = summary.min;
@@ -195,7 +200,7 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
             throwResolveError("histogram color bins categories exceed values", mappingPath);
         }
         rowSeries = binCategoryIndices(dataset.fields[*bound.colorField], colorMapping.categories, mappingPath);
-        if (rowSeries.size() != values.size()) throwResolveError("histogram color field size mismatch", path);
+        if (rowSeries.size() != column.count) throwResolveError("histogram color field size mismatch", path);
         result.series.resize(colorMapping.categories.size());
         for (std::size_t k = 0; k < result.series.size(); ++k) {
             result.series[k].colorIndex = static_cast<std::int32_t>(k);
@@ -206,18 +211,18 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     for (HistogramSeries& s : result.series) s.values.assign(bins, 0.0);
 
     if (bound.colorField) {
-        for (std::size_t r = 0; r < values.size(); ++r) {
-            result.series[rowSeries[r]].values[binOf(values[r], lo, hi, width, bins)] += 1;
-        }
+        forEachNumericValue(column, fieldPath, [&](std::size_t r, double v) {
+            result.series[rowSeries[r]].values[binOf(v, lo, hi, width, bins)] += 1;
+        });
     } else {
         std::vector<double>& counts = result.series[0].values;
-        for (const double v : values) counts[binOf(v, lo, hi, width, bins)] += 1;
+        forEachNumericValue(column, fieldPath, [&](std::size_t, double v) { counts[binOf(v, lo, hi, width, bins)] += 1; });
     }
     std::vector<std::uint64_t> binTotals(bins, 0);
     for (const HistogramSeries& series : result.series) {
         for (std::size_t b = 0; b < bins; ++b) binTotals[b] += static_cast<std::uint64_t>(series.values[b]);
     }
-    result.median = medianOf(values, binTotals, lo, hi, width);  // before the value mode rewrites the counts
+    result.median = medianOf(column, fieldPath, binTotals, lo, hi, width);  // before the value mode rewrites the counts
 
     for (HistogramSeries& s : result.series) {
         applyValueMode(config.valueMode, result.edges, n, s.values, path);

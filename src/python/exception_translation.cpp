@@ -19,9 +19,11 @@ void raise(PyObject* type, const std::exception& error) {
     Py_DECREF(text);
 }
 
-// The same types as the binding library's own translator; what it raises
-// itself (its value, type and cast errors, a Python error already set) is
-// passed on to it unchanged.
+// Bad arguments are ValueError, memory MemoryError, and every other standard
+// exception RuntimeError (the library's own finer split, such as IndexError for
+// std::out_of_range, is not kept). What the binding library raises itself (its
+// value, type and cast errors, a Python error already set) is passed on to it
+// unchanged.
 void translate(std::exception_ptr pointer) {
     try {
         std::rethrow_exception(pointer);
@@ -31,18 +33,8 @@ void translate(std::exception_ptr pointer) {
         throw;
     } catch (const std::bad_alloc& e) {
         raise(PyExc_MemoryError, e);
-    } catch (const std::domain_error& e) {
-        raise(PyExc_ValueError, e);
     } catch (const std::invalid_argument& e) {
         raise(PyExc_ValueError, e);
-    } catch (const std::length_error& e) {
-        raise(PyExc_ValueError, e);
-    } catch (const std::out_of_range& e) {
-        raise(PyExc_IndexError, e);
-    } catch (const std::range_error& e) {
-        raise(PyExc_ValueError, e);
-    } catch (const std::overflow_error& e) {
-        raise(PyExc_OverflowError, e);
     } catch (const std::exception& e) {
         raise(PyExc_RuntimeError, e);
     }

@@ -53,10 +53,18 @@ PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
         if (j >= panel.layers.size()) throwResolveError("bound layer index out of range", panelPath);
         const LayerSpec& spec = panel.layers[j];
         const std::string path = layerPath(panelIndex, j);
-        const AxisSlot xSlot = axisSlot(true, layer->xAxisRole, path + ".axisData.x");
-        const AxisSlot ySlot = axisSlot(false, layer->yAxisRole, path + ".axisData.y");
         const bool scatter = layer->kind == LayerKind::Scatter;
         const bool dataOnY = !scatter && layer->yField != 0;
+        // The data axis's role is read first, so with both roles unset that one is named.
+        AxisSlot xSlot{};
+        AxisSlot ySlot{};
+        if (dataOnY) {
+            ySlot = axisSlot(false, layer->yAxisRole, path + ".axisData.y");
+            xSlot = axisSlot(true, layer->xAxisRole, path + ".axisData.x");
+        } else {
+            xSlot = axisSlot(true, layer->xAxisRole, path + ".axisData.x");
+            ySlot = axisSlot(false, layer->yAxisRole, path + ".axisData.y");
+        }
         const AxisSlot dataSlot = dataOnY ? ySlot : xSlot;
         const AxisSlot derivedSlot = dataOnY ? xSlot : ySlot;
 

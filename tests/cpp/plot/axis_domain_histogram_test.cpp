@@ -112,6 +112,11 @@ TEST(ResolvePanelDomains, HistogramRefusals) {
                   p.scatter(0, AxisRole::Primary, AxisRole::Primary);
               }),
               "resolvePlotIR: axis 'panels[0].yAxis' mixes data and derived layer mappings");
+    // The data axis's role is read first: y for a histogram whose data lie on y.
+    EXPECT_EQ(message([](HistogramPanel& p) { p.histogram(0, true, 0, 4, AxisRole::None, AxisRole::None); }),
+              "resolvePlotIR: axis role cannot be 'null' at 'panels[0].layers[0].axisData.y'");
+    EXPECT_EQ(message([](HistogramPanel& p) { p.histogram(0, false, 0, 4, AxisRole::None, AxisRole::None); }),
+              "resolvePlotIR: axis role cannot be 'null' at 'panels[0].layers[0].axisData.x'");
     EXPECT_EQ(message([](HistogramPanel& p) {
                   p.histogram(0, false, 0);
                   p.layers[0].datasetIndex = 1;

@@ -36,6 +36,8 @@ public:
 
     float m() const { return m_; }
     std::int64_t radius() const { return radius_; }
+    // Every row's half-width from the top, or empty when rows are computed as needed.
+    const std::vector<std::int64_t>& rows() const { return rows_; }
 
     std::int64_t halfWidth(std::int64_t dy) const {
         if (dy < -radius_ || dy > radius_) return -1;
@@ -119,8 +121,27 @@ void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Foo
     strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth);
 }
 
+// A filled marker lying wholly inside the area: its tabulated rows need no cutting.
+bool paintInterior(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
+                   const SpanBlender& fill) {
+    const std::int64_t d = footprint.radius();
+    const PaintArea& area = paint.area;
+    if (paint.ring != 0 || footprint.rows().empty() || cx - d < area.x0 || cx + d >= area.x1 || cy - d < area.y0 ||
+        cy + d >= area.y1) {
+        return false;
+    }
+    const std::size_t stride = std::size_t{paint.canvas.width} * 4;
+    std::uint8_t* centre = pixelAt(paint.canvas, cx, cy - d);
+    for (const std::int64_t w : footprint.rows()) {
+        if (w >= 0) fill.blendRun(centre - 4 * w, static_cast<std::size_t>(2 * w + 1));
+        centre += stride;
+    }
+    return true;
+}
+
 void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
                const SpanBlender& fill) {
+    if (paintInterior(paint, cx, cy, footprint, fill)) return;
     const std::int64_t d = footprint.radius();
     const std::int64_t top = std::max(-d, paint.area.y0 - cy);
     const std::int64_t bottom = std::min(d, paint.area.y1 - 1 - cy);
@@ -170,13 +191,19 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
             footprint.emplace(markers.shape, size);
             footprintSize = std::bit_cast<std::uint32_t>(size);
         }
-        std::optional<SpanBlender> ownFill;
-        if (!oneFill) ownFill.emplace(markers.fills[i]);
-        const SpanBlender& fill = oneFill ? sharedFill : *ownFill;
-        if (markers.shape == MarkerShape::Square) {
-            paintSquare(paint, *cx, *cy, *footprint, fill);
+        const auto paintWith = [&](const SpanBlender& fill) {
+            if (markers.shape == MarkerShape::Square) {
+                paintSquare(paint, *cx, *cy, *footprint, fill);
+            } else {
+                paintRows(paint, *cx, *cy, *footprint, fill);
+            }
+        };
+        // A per-marker blender is built only when colours vary: an empty optional of
+        // one is cleared on every marker, which costs more than painting a small disc.
+        if (oneFill) {
+            paintWith(sharedFill);
         } else {
-            paintRows(paint, *cx, *cy, *footprint, fill);
+            paintWith(SpanBlender(markers.fills[i]));
         }
     }
 }

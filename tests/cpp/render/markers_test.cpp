@@ -143,6 +143,40 @@ TEST(Markers, ClipEdgeAndBroadcasting) {
     EXPECT_EQ(rendertest::countPixels(canvas, {3, 3, 3, 255}), 0);
 }
 
+// Discs touching the canvas edge from inside are painted whole; one pixel further
+// out they lose exactly the column or row that left the canvas.
+TEST(Markers, DiscsAtTheCanvasEdge) {
+    const struct {
+        PointF at;
+        int pixels;
+    } cases[] = {{{3, 3}, 29}, {{36, 36}, 29}, {{3, 36}, 29}, {{2, 20}, 28}, {{37, 20}, 28}, {{20, 2}, 28},
+                 {{20, 37}, 28}, {{2, 37}, 27}};
+    for (const auto& c : cases) {
+        RgbaImage canvas = makeCanvas(40, 40, kWhite);
+        CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 6, 0, c.at));
+        EXPECT_EQ(rendertest::countPixels(canvas, kFill), c.pixels) << c.at.x << ", " << c.at.y;
+    }
+}
+
+// A translucent disc over another blends each pixel once per disc, as the pixel rule says.
+TEST(Markers, TranslucentDiscsBlendOncePerMarker) {
+    const Color half{0, 0, 255, 128};
+    RgbaImage canvas = makeCanvas(40, 40, kWhite);
+    MarkersCommand command = marker(MarkerShape::Circle, 6, 0);
+    command.positions = {{20, 20}, {20, 20}, {38, 20}};
+    command.fills = {half};
+    CpuRenderer::drawMarkers(canvas, std::nullopt, command);
+    RgbaImage expected = makeCanvas(1, 1, kWhite);
+    blendPixel(expected, 0, 0, half, std::nullopt);
+    const Color once = pixel(expected, 0, 0);
+    blendPixel(expected, 0, 0, half, std::nullopt);
+    EXPECT_EQ(pixel(canvas, 20, 17), pixel(expected, 0, 0));
+    EXPECT_EQ(pixel(canvas, 23, 20), pixel(expected, 0, 0));
+    EXPECT_EQ(pixel(canvas, 39, 20), once);
+    EXPECT_EQ(pixel(canvas, 38, 23), once);
+    EXPECT_EQ(pixel(canvas, 24, 20), kWhite);
+}
+
 TEST(Markers, HugeMarkersCostOnlyTheirVisiblePart) {
     RgbaImage canvas = makeCanvas(16, 16, kWhite);
     MarkersCommand command = marker(MarkerShape::Circle, 4e9f, 3);

@@ -42,6 +42,16 @@ inline std::optional<std::int64_t> pixelIndex(float whole) {
     return static_cast<std::int64_t>(whole);
 }
 
+// pixelIndex(std::roundf(value)) without the library call, for per-marker loops.
+inline std::optional<std::int64_t> roundedPixelIndex(float value) {
+    if (value > -8388608.0f && value < 8388608.0f) {
+        const auto whole = static_cast<std::int64_t>(value);    // toward zero
+        const float rest = value - static_cast<float>(whole);  // exact below 2^23
+        return whole + std::int64_t{rest >= 0.5f} - std::int64_t{rest <= -0.5f};
+    }
+    return pixelIndex(value);  // NaN, or a float that is already whole
+}
+
 // A rectangle's pixels x0 <= x < x1, y0 <= y < y1: floor of the near edges,
 // ceil of the far ones (x + w and y + h added in float); none when any is NaN.
 struct PixelRange {

@@ -183,8 +183,8 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
     std::optional<Footprint> footprint;
     std::uint32_t footprintSize = 0;
     for (std::size_t i = 0; i < markers.positions.size(); ++i) {
-        const auto cx = pixelIndex(std::roundf(markers.positions[i].x));
-        const auto cy = pixelIndex(std::roundf(markers.positions[i].y));
+        const auto cx = roundedPixelIndex(markers.positions[i].x);
+        const auto cy = roundedPixelIndex(markers.positions[i].y);
         if (!cx || !cy) continue;
         const float size = markers.sizes.size() == 1 ? markers.sizes.front() : markers.sizes[i];
         if (!footprint || std::bit_cast<std::uint32_t>(size) != footprintSize) {

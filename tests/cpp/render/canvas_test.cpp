@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,20 @@ TEST(BlendPixel, SkipsPixelsOutsideTheCanvasAndTheClip) {
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 16);
     blendPixel(canvas, 2, 2, red, ClipRectI{1, 1, 3, 3});
     EXPECT_EQ(pixel(canvas, 2, 2), red);
+}
+
+// Halves away from zero, the float range saturated, NaN none: as roundf then pixelIndex.
+TEST(PixelIndex, RoundedMatchesRoundfEverywhere) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.5f, -0.5f, 1.5f, -2.5f, 0.49999997f, -0.49999997f, 8388607.5f, -8388607.5f,
+                                 8388608.0f, -8388609.0f, 3.0e9f, -3.0e9f, inf, -inf, -0.0f};
+    for (float v = -1000.0f; v <= 1000.0f; v += 0.125f) values.push_back(v);
+    for (float v = 8388000.0f; v < 8388700.0f; v = std::nextafter(v, inf)) values.push_back(v);
+    for (const float v : values) {
+        EXPECT_EQ(roundedPixelIndex(v), pixelIndex(std::roundf(v))) << v;
+        EXPECT_EQ(roundedPixelIndex(-v), pixelIndex(std::roundf(-v))) << -v;
+    }
+    EXPECT_EQ(roundedPixelIndex(std::numeric_limits<float>::quiet_NaN()), std::nullopt);
 }
 
 TEST(DrawBox, CoversFloorToCeilAndOutlinesInward) {

@@ -7,6 +7,7 @@
 #include "plot/value_parsers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -87,19 +88,44 @@ double medianOf(const DataView& column, const std::string& path, const std::vect
     std::size_t lowerBefore = 0;
     const std::size_t lowerBin = even ? binOfRank(middleRank - 1, lowerBefore) : upperBin;
 
+    // A value whose offset from lo lies a thousandth of a bin or more outside
+    // the wanted bins cannot fall in them (binOf errs by far less than that),
+    // so this cheap test spares the division for nearly every value. Where the
+    // bin width is subnormal that argument fails and every value is binned.
+    const double binWidth = width / static_cast<double>(bins);
+    const bool filtered = binWidth >= std::numeric_limits<double>::min();
+    constexpr double kMargin = 1.0 / 1024;
+    const double nearFrom = filtered ? (static_cast<double>(lowerBin) - kMargin) * binWidth : -width;
+    const double nearTo = filtered ? (static_cast<double>(upperBin) + 1 + kMargin) * binWidth : 2 * width;
+
     std::vector<double> inUpperBin;
     inUpperBin.reserve(binTotals[upperBin]);
     double lowerBinMax = lo;  // the largest value of lowerBin when that is another bin
     bool lowerSeen = false;
-    forEachNumericValue(column, path, [&](std::size_t, double v) {
-        const std::size_t b = binOf(v, lo, hi, width, bins);
-        if (b == upperBin) {
-            inUpperBin.push_back(v);
-        } else if (b == lowerBin) {
-            lowerBinMax = lowerSeen ? std::max(lowerBinMax, v) : v;
-            lowerSeen = true;
+    // Candidates are gathered without a branch per value, a block at a time.
+    constexpr std::size_t kBlock = 1024;
+    std::array<double, kBlock + 1> near{};
+    std::size_t nearCount = 0;
+    const auto keepNear = [&] {
+        for (std::size_t i = 0; i < nearCount; ++i) {
+            const double v = near[i];
+            const std::size_t b = binOf(v, lo, hi, width, bins);
+            if (b == upperBin) {
+                inUpperBin.push_back(v);
+            } else if (b == lowerBin) {
+                lowerBinMax = lowerSeen ? std::max(lowerBinMax, v) : v;
+                lowerSeen = true;
+            }
         }
+        nearCount = 0;
+    };
+    forEachNumericValue(column, path, [&](std::size_t, double v) {
+        const double offset = v - lo;
+        near[nearCount] = v;
+        nearCount += static_cast<std::size_t>((offset >= nearFrom) & (offset <= nearTo));
+        if (nearCount == kBlock) keepNear();
     });
+    keepNear();
     const auto middle = inUpperBin.begin() + static_cast<std::ptrdiff_t>(middleRank - upperBefore);
     std::nth_element(inUpperBin.begin(), middle, inUpperBin.end());
     const double upper = *middle;
@@ -210,17 +236,20 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     }
     for (HistogramSeries& s : result.series) s.values.assign(bins, 0.0);
 
+    std::vector<std::uint64_t> binTotals(bins, 0);
     if (bound.colorField) {
         forEachNumericValue(column, fieldPath, [&](std::size_t r, double v) {
             result.series[rowSeries[r]].values[binOf(v, lo, hi, width, bins)] += 1;
         });
+        for (const HistogramSeries& series : result.series) {
+            for (std::size_t b = 0; b < bins; ++b) binTotals[b] += static_cast<std::uint64_t>(series.values[b]);
+        }
     } else {
+        // Integer counts: a double increment's longer dependency chain stalls
+        // runs of values in one bin.
+        forEachNumericValue(column, fieldPath, [&](std::size_t, double v) { ++binTotals[binOf(v, lo, hi, width, bins)]; });
         std::vector<double>& counts = result.series[0].values;
-        forEachNumericValue(column, fieldPath, [&](std::size_t, double v) { counts[binOf(v, lo, hi, width, bins)] += 1; });
-    }
-    std::vector<std::uint64_t> binTotals(bins, 0);
-    for (const HistogramSeries& series : result.series) {
-        for (std::size_t b = 0; b < bins; ++b) binTotals[b] += static_cast<std::uint64_t>(series.values[b]);
+        for (std::size_t b = 0; b < bins; ++b) counts[b] = static_cast<double>(binTotals[b]);
     }
     result.median = medianOf(column, fieldPath, binTotals, lo, hi, width);  // before the value mode rewrites the counts
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -175,6 +176,26 @@ TEST(PrecomputeHistogram, MedianEqualsTheSortedMiddle) {
     const std::vector<double> pair{10, 0};
     HistogramFixture f(histogramColumn(pair), 2);
     EXPECT_EQ(precompute(f).median, 5);
+}
+
+// Columns whose middle bins hold thousands of values, sit far from zero, or
+// span only subnormal widths, against the sorted middle.
+TEST(PrecomputeHistogram, MedianOfLargeFarAndSubnormalColumns) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> draw(0, 40);
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (const double base : {0.0, 1e16, -3e300})
+        for (const double step : {1.0, 0.25, tiny})
+            for (const std::uint32_t binCount : {1u, 7u, 64u}) {
+                if (step == tiny && base != 0) continue;  // no subnormal steps beside a large base
+                std::vector<double> column(5000);
+                for (double& v : column) v = base + step * draw(random);
+                HistogramFixture f(histogramColumn(column), binCount);
+                std::vector<double> sorted = column;
+                std::sort(sorted.begin(), sorted.end());
+                const double expected = (sorted[2499] + sorted[2500]) * 0.5;
+                EXPECT_EQ(precompute(f).median, expected) << base << " + " << step << ", " << binCount << " bins";
+            }
 }
 
 TEST(PrecomputeHistogram, ColourSeriesCountTheirOwnRowsSideBySide) {

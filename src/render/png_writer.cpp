@@ -9,14 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -90,13 +87,15 @@ struct Bytes {
     std::size_t size = 0;
 };
 
-void filterBand(const RgbaImage& canvas, std::size_t first, std::size_t last, const std::uint8_t* zeros,
-                std::uint8_t* filtered) {
+Bytes filterRows(const RgbaImage& canvas) {
     const std::size_t length = std::size_t{canvas.width} * 4;
-    for (std::size_t y = first; y < last; ++y) {
+    Bytes filtered{std::make_unique_for_overwrite<std::uint8_t[]>((length + 1) * canvas.height),
+                   (length + 1) * canvas.height};
+    const std::vector<std::uint8_t> zeros(length);
+    for (std::size_t y = 0; y < canvas.height; ++y) {
         const std::uint8_t* row = canvas.pixels.data() + y * length;
-        const std::uint8_t* above = y > 0 ? row - length : zeros;
-        std::uint8_t* out = filtered + y * (length + 1);
+        const std::uint8_t* above = y > 0 ? row - length : zeros.data();
+        std::uint8_t* out = filtered.data.get() + y * (length + 1);
         if (y > 0 && std::memcmp(row, above, length) == 0) {
             // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
             out[0] = 2;
@@ -114,33 +113,6 @@ void filterBand(const RgbaImage& canvas, std::size_t first, std::size_t last, co
             default: writeFiltered<0>(row, above, length, out + 1); break;
         }
     }
-}
-
-// Rows depend only on the canvas, so bands of them are filtered on a few threads;
-// the bytes are the same however the rows are split.
-constexpr std::size_t kFilterThreads = 4;
-constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
-
-Bytes filterRows(const RgbaImage& canvas) {
-    const std::size_t length = std::size_t{canvas.width} * 4;
-    Bytes filtered{std::make_unique_for_overwrite<std::uint8_t[]>((length + 1) * canvas.height),
-                   (length + 1) * canvas.height};
-    const std::vector<std::uint8_t> zeros(length);
-    const std::size_t height = canvas.height;
-    const std::size_t bands = std::clamp<std::size_t>(filtered.size / kBytesPerThread, 1, kFilterThreads);
-    std::vector<std::thread> helpers;
-    std::size_t done = 0;  // rows [0, done) are handed to helpers
-    for (std::size_t band = 1; band < bands; ++band) {
-        const std::size_t last = height * band / bands;
-        try {
-            helpers.emplace_back(filterBand, std::cref(canvas), done, last, zeros.data(), filtered.data.get());
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the rows left are filtered here
-        }
-        done = last;
-    }
-    filterBand(canvas, done, height, zeros.data(), filtered.data.get());
-    for (std::thread& helper : helpers) helper.join();
     return filtered;
 }
 

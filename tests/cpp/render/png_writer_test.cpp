@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <utility>
 
 namespace {
 
@@ -47,21 +46,18 @@ void expectWriteFailure(const std::function<void()>& write, const std::string& s
 
 TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
     // Flat runs, gradients and noise, with every alpha: each filter gets rows to win.
-    // The larger canvas is filtered in bands on several threads.
-    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{67, 41}, {1031, 1283}}) {
-        RgbaImage canvas = makeCanvas(w, h, {10, 20, 30, 0});
-        std::mt19937 random(7);
-        for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
-            const std::size_t y = i / (w * 4);
-            if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
-            if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
-        }
-        int width = 0, height = 0;
-        const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
-        EXPECT_EQ(width, int(w));
-        EXPECT_EQ(height, int(h));
-        EXPECT_EQ(pixels, canvas.pixels) << w << " x " << h;
+    RgbaImage canvas = makeCanvas(67, 41, {10, 20, 30, 0});
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const std::size_t y = i / (67 * 4);
+        if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+        if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % 67 * 3 + y);
     }
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+    EXPECT_EQ(width, 67);
+    EXPECT_EQ(height, 41);
+    EXPECT_EQ(pixels, canvas.pixels);
 }
 
 TEST(PngWriter, WritesAndReplacesTheFile) {

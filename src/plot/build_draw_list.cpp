@@ -1,7 +1,7 @@
 // 1. Engine: the state's text engine; without one, a temporary StbTextEngine
 //    filled by registerFonts from the template's "fonts" list.
 // 2. compileTemplateToSpec: the template document becomes the PlotSpec.
-// 3. buildBoundIR: the spec's datasets and layers bound to the state's columns.
+// 3. buildBoundIR: the PlotSpec's datasets and layers bound to the state's columns.
 // 4. resolvePlotIR: the figure in pixels, every visible part a finished record.
 // 5. generateDrawList: the records moved into painting order, layers faded.
 // 6. Locals go in reverse: resolved plot, bound IR, spec, temporary engine.

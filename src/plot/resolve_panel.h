@@ -21,7 +21,7 @@ using BoundLayerMap = std::unordered_map<std::uint64_t, const BoundLayer*>;
 
 BoundLayerMap makeBoundLayerMap(const BoundIR& bound);
 
-// panelIndex: the panel's position in the spec's panel list. Throws
+// panelIndex: the panel's position in the PlotSpec's panel list. Throws
 // std::runtime_error "resolvePlotIR: ..."; nothing partial is returned.
 ResolvedPanel resolvePanel(const PanelSpec& panel, std::size_t panelIndex, const RectF& cell,
                            const BoundLayerMap& layers, const BoundIR& bound, const Kestrin::ITextEngine* engine);

@@ -10,7 +10,7 @@
 #include <string>
 
 struct MeasuredTextBox {
-    RectF rect;  // x, y from the spec's box (0 when unset); width, height as below
+    RectF rect;  // x, y from the TextSpec's box (0 when unset); width, height as below
     Kestrin::TextLayout layout;  // always horizontal
     float textWidth = 0;   // the layout's, not swapped for orientation
     float textHeight = 0;
@@ -33,6 +33,6 @@ ResolvedTitle resolveFigureTitle(const FigureSpec& figure, const RectF& area, co
 ResolvedTitle resolvePanelTitle(const PanelSpec& panel, const RectF& area, std::size_t panelIndex,
                                 const Kestrin::ITextEngine* engine);
 
-// The command of a measured text placed at box: text and font from the spec; the
+// The command of a measured text placed at box: text and font from the TextSpec; the
 // font style, then path + ".color", ".hAlign" and ".vAlign" are parsed in this order.
 TextCommand makeTextCommand(const TextSpec& spec, const std::string& path, const RectF& box);

@@ -24,7 +24,7 @@ struct ResolvedTitle {
 };
 
 // Lays the text out and sizes its box by orientation and size modes. path names
-// the spec ("figure.title"); ".box.width" / ".box.height" are added in messages.
+// the TextSpec ("figure.title"); ".box.width" / ".box.height" are added in messages.
 MeasuredTextBox measureTextBox(const TextSpec& spec, const Kestrin::ITextEngine* engine, const std::string& path);
 
 // area: the figure's content rectangle inside its padding.

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-apt_packages=(rapidjson-dev libstb-dev libdeflate-dev googletest libgtest-dev fonts-dejavu-core fonts-freefont-otf locales cmake g++)
+apt_packages=(rapidjson-dev libstb-dev libisal-dev googletest libgtest-dev fonts-dejavu-core fonts-freefont-otf locales cmake g++)
 missing=()
 for p in "${apt_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -2,7 +2,8 @@
 
 #include "template/message_quote.h"
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -17,9 +18,9 @@
 
 namespace {
 
-// Level 6 of libdeflate compresses these images smaller than stb's level 8 in a
-// fraction of the time.
-constexpr int kCompressionLevel = 1;
+// ISA-L's level 2 compresses figures several times faster than libdeflate's
+// fastest level, to files still smaller than stb_image_write's level 8.
+constexpr std::uint32_t kCompressionLevel = 2;
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -30,7 +31,7 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data, data + size);
-    putU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+    putU32(out, crc32_gzip_refl(0, out.data() + start, size + 4));
 }
 
 // Branch-free, so that the loops below vectorise: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|.
@@ -87,7 +88,14 @@ struct Bytes {
     std::size_t size = 0;
 };
 
-Bytes filterRows(const RgbaImage& canvas) {
+// Filtering is integer work, so wider vectors change only its speed.
+#if defined(__x86_64__)
+#define KESTRIN_WIDE_VECTORS gnu::flatten, gnu::target_clones("avx2", "default")
+#else
+#define KESTRIN_WIDE_VECTORS gnu::flatten
+#endif
+
+[[KESTRIN_WIDE_VECTORS]] Bytes filterRows(const RgbaImage& canvas) {
     const std::size_t length = std::size_t{canvas.width} * 4;
     Bytes filtered{std::make_unique_for_overwrite<std::uint8_t[]>((length + 1) * canvas.height),
                    (length + 1) * canvas.height};
@@ -116,17 +124,26 @@ Bytes filterRows(const RgbaImage& canvas) {
     return filtered;
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
+// One zlib stream in one call. The filtered image fits in 32 bits (fitsPngEncoder),
+// and no output grows beyond the input plus a stored block's header per 64 KiB.
 Bytes zlibCompress(const Bytes& data) {
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kCompressionLevel));
-    if (!compressor) throw std::bad_alloc();
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size);
+    const std::size_t bound = data.size + 5 * (data.size / 65535 + 1) + ISAL_DEF_MAX_HDR_SIZE + 64;
     Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
-    out.size = libdeflate_zlib_compress(compressor.get(), data.data.get(), data.size, out.data.get(), bound);
-    if (out.size == 0) throw std::bad_alloc();  // the bound is always enough
+    const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL2_DEFAULT);
+    isal_zstream stream{};
+    isal_deflate_stateless_init(&stream);
+    stream.level = kCompressionLevel;
+    stream.level_buf = levelBuffer.get();
+    stream.level_buf_size = ISAL_DEF_LVL2_DEFAULT;
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.flush = NO_FLUSH;
+    stream.next_in = data.data.get();
+    stream.avail_in = static_cast<std::uint32_t>(data.size);
+    stream.next_out = out.data.get();
+    stream.avail_out = static_cast<std::uint32_t>(bound);
+    if (isal_deflate_stateless(&stream) != COMP_OK) throw std::bad_alloc();  // the bound is always enough
+    out.size = stream.total_out;
     return out;
 }
 
@@ -156,7 +173,11 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
     putU32(header, canvas.height);
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
     putChunk(png, "IHDR", header.data(), header.size());
-    putChunk(png, "IDAT", compressed.data.get(), compressed.size);
+    // A chunk holds at most 2^31 - 1 bytes, which a stream of nearly that size can pass.
+    constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+    for (std::size_t at = 0; at < compressed.size; at += kMaxChunk) {
+        putChunk(png, "IDAT", compressed.data.get() + at, std::min(kMaxChunk, compressed.size - at));
+    }
     putChunk(png, "IEND", nullptr, 0);
     return png;
 }

@@ -1,5 +1,7 @@
 import json
 import re
+import struct
+import zlib
 
 import numpy as np
 import pytest
@@ -62,6 +64,23 @@ def test_pixels_are_the_canvas_with_markers_where_the_commands_put_them(figure, 
     inside = (pixels == fill).all(axis=2)
     assert inside[cy - 5:cy + 5, cx - 5:cx + 5].all()
     assert inside[cy - 7:cy + 7, cx - 7:cx + 7].sum() == 100
+
+
+def test_the_file_is_a_png_signature_then_chunks_with_their_crc32(figure, tmp_path):
+    path = tmp_path / "chunks.png"
+    figure(scatter_template()).write_png(str(path))
+    data = path.read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    types, at = [], 8
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        body = data[at + 4:at + 8 + length]
+        (crc,) = struct.unpack(">I", data[at + 8 + length:at + 12 + length])
+        assert crc == zlib.crc32(body), body[:4]
+        types.append(body[:4])
+        at += 12 + length
+    assert at == len(data)
+    assert types == [b"IHDR", b"IDAT", b"IEND"]
 
 
 def test_transparent_background_stays_straight_alpha(figure, tmp_path):

@@ -91,16 +91,22 @@ PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
                 throwResolveError("scatter field index out of range", path);
             }
             const float padding = spec.scatterConfig.domainPadding;
-            usages[slotIndex(xSlot)].fields.push_back({&columns[layer->xField], padding, path, std::nullopt});
-            usages[slotIndex(ySlot)].fields.push_back({&columns[layer->yField], padding, path, std::nullopt});
+            usages[slotIndex(xSlot)].fields.push_back(
+                {&columns[layer->xField], padding, path, std::nullopt, std::nullopt});
+            usages[slotIndex(ySlot)].fields.push_back(
+                {&columns[layer->yField], padding, path, std::nullopt, std::nullopt});
             continue;
         }
         if (layer->xField >= columns.size()) throwResolveError("histogram data field index out of range", path);
         HistogramPrecompute precompute = precomputeHistogram(spec, *layer, bound, panelIndex, j);
         const float padding = spec.histogramConfig.domainPadding;
         std::optional<AxisDomain> binRange;
-        if (!precompute.edges.empty()) binRange = AxisDomain{precompute.edges.front(), precompute.edges.back()};
-        usages[slotIndex(dataSlot)].fields.push_back({&columns[layer->xField], padding, path, binRange});
+        std::optional<AxisDomain> columnRange;
+        if (precompute.hasStats) {
+            binRange = AxisDomain{precompute.edges.front(), precompute.edges.back()};
+            columnRange = AxisDomain{precompute.dataMin, precompute.dataMax};
+        }
+        usages[slotIndex(dataSlot)].fields.push_back({&columns[layer->xField], padding, path, binRange, columnRange});
         AxisUsage& derived = usages[slotIndex(derivedSlot)];
         if (precompute.maxValue > derived.derivedMax) {
             derived.derivedMax = precompute.maxValue;
@@ -144,7 +150,12 @@ AxisDomain linearAxisRange(const AxisSpec& axis, const std::vector<AxisFieldRef>
         }
         double lo = 0;
         double hi = 0;
-        if (!numericRange(*field.view, lo, hi, field.path + ".data")) continue;
+        if (field.columnRange) {
+            lo = field.columnRange->min;
+            hi = field.columnRange->max;
+        } else if (!numericRange(*field.view, lo, hi, field.path + ".data")) {
+            continue;
+        }
         if (lo == hi && field.binRange) {
             lo = field.binRange->min;
             hi = field.binRange->max;

@@ -27,6 +27,9 @@ struct AxisFieldRef {
     // A histogram's [first edge, last edge]: taken in place of a constant
     // column's range, so the widened bins stay inside the axis.
     std::optional<AxisDomain> binRange;
+    // The column's extremes when a histogram pass has already read and checked
+    // every value (so the column cannot fail here): used in place of reading it again.
+    std::optional<AxisDomain> columnRange;
 };
 
 // One slot while a panel is resolved.

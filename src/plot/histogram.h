@@ -22,10 +22,16 @@ struct HistogramPrecompute {
     // which the data axis spans in place of the column's own range.
     std::vector<double> edges;
     std::vector<HistogramSeries> series;   // category order; empty for an empty column
+    // Each is computed only for the line the layer shows (it is seen nowhere
+    // else) and is 0 otherwise.
     double mean = 0;
     double median = 0;
-    bool hasStats = false;  // the column had a value, so mean and median are valid
+    bool hasStats = false;  // the column had a value (so a shown mean or median is valid)
     double maxValue = 0;    // largest series value, at least 0
+    // The column's smallest and largest value (0 for an empty column): the data
+    // axis takes them from here instead of reading the column again.
+    double dataMin = 0;
+    double dataMax = 0;
 };
 
 HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,

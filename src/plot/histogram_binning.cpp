@@ -32,10 +32,10 @@ struct ColumnSummary {
     double max = 0;
 };
 
-ColumnSummary summarize(const DataView& column, const std::string& path) {
+ColumnSummary summarize(const DataView& column, const std::string& path, bool withSum) {
     ColumnSummary s{0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     forEachNumericValue(column, path, [&](std::size_t, double v) {
-        s.sum += v;
+        if (withSum) s.sum += v;
         s.min = std::min(s.min, v);
         s.max = std::max(s.max, v);
     });
@@ -191,13 +191,16 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     }
     const std::size_t bins = static_cast<std::size_t>(binCount);
 
-    const ColumnSummary summary = summarize(column, fieldPath);
+    const HistogramStatsSpec& stats = layer.histogramStats;
+    const ColumnSummary summary = summarize(column, fieldPath, stats.showMeanLine);
     HistogramPrecompute result;
     result.edges.assign(bins + 1, 0.0);
     if (column.count == 0) return result;
     const double n = static_cast<double>(column.count);
-    result.mean = meanOf(column, fieldPath, summary.sum);
+    if (stats.showMeanLine) result.mean = meanOf(column, fieldPath, summary.sum);
     result.hasStats = true;
+    result.dataMin = summary.min;
+    result.dataMax = summary.max;
 
     double lo = summary.min;
     double hi = summary.max;
@@ -251,7 +254,7 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
         std::vector<double>& counts = result.series[0].values;
         for (std::size_t b = 0; b < bins; ++b) counts[b] = static_cast<double>(binTotals[b]);
     }
-    result.median = medianOf(column, fieldPath, binTotals, lo, hi, width);  // before the value mode rewrites the counts
+    if (stats.showMedianLine) result.median = medianOf(column, fieldPath, binTotals, lo, hi, width);
 
     for (HistogramSeries& s : result.series) {
         applyValueMode(config.valueMode, result.edges, n, s.values, path);

@@ -30,6 +30,7 @@ struct Column {
     std::vector<double> values;
     float padding = 0;
     std::optional<AxisDomain> binRange = std::nullopt;
+    std::optional<AxisDomain> columnRange = std::nullopt;
 };
 
 struct RangeCase {
@@ -48,7 +49,7 @@ AxisDomain rangeOf(const std::vector<Column>& columns, const AxisSpec& axis) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         views.push_back(column(columns[i].values));
         fields.push_back({&views.back(), columns[i].padding, "panels[0].layers[" + std::to_string(i) + "]",
-                          columns[i].binRange});
+                          columns[i].binRange, columns[i].columnRange});
     }
     return linearAxisRange(axis, fields, kAxis);
 }
@@ -71,6 +72,10 @@ TEST(LinearAxisRange, PadsTheDataSpanAndLetsExplicitEndsWin) {
         {"a constant histogram column spans its widened bins", {{{5, 5}, 0, AxisDomain{2.5, 7.5}}}, {}, {}, 2.5, 7.5},
         {"bin range padded like data", {{{5}, 0.1f, AxisDomain{2.5, 7.5}}}, {}, {}, 2, 8},
         {"a varying histogram column keeps its own range", {{{1, 3}, 0, AxisDomain{0, 9}}}, {}, {}, 1, 3},
+        // A histogram pass hands over the range it read; the column is not read again.
+        {"a known column range stands for the column",
+         {{{1, 3}, 0.5f, std::nullopt, AxisDomain{2, 6}}, {{0, 5}, 0}}, {}, {}, 0, 9},
+        {"a constant known range spans the bins", {{{7}, 0, AxisDomain{2.5, 7.5}, AxisDomain{5, 5}}}, {}, {}, 2.5, 7.5},
     };
     for (const RangeCase& c : cases) {
         AxisSpec axis;
@@ -94,7 +99,8 @@ TEST(LinearAxisRange, Refusals) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const auto ref = [](const DataView& view, float padding, int layer) {
-        return AxisFieldRef{&view, padding, "panels[0].layers[" + std::to_string(layer) + "]", std::nullopt};
+        return AxisFieldRef{&view, padding, "panels[0].layers[" + std::to_string(layer) + "]", std::nullopt,
+                            std::nullopt};
     };
     struct Case {
         const char* name;

@@ -31,6 +31,9 @@ struct HistogramFixture {
     explicit HistogramFixture(const DataView& data, std::uint32_t binCount = 4) {
         layer.type = "histogram";
         layer.histogramConfig.binCount = binCount;
+        // Mean and median are computed only for the lines shown.
+        layer.histogramStats.showMeanLine = true;
+        layer.histogramStats.showMedianLine = true;
         bound.kind = LayerKind::Histogram;
         ir.datasets.push_back(BoundDataset{static_cast<std::uint32_t>(data.count), {data}});
     }
@@ -149,6 +152,22 @@ TEST(PrecomputeHistogram, MeanAndMedianOnOddAndEvenCounts) {
         const HistogramPrecompute p = precompute(f);
         EXPECT_DOUBLE_EQ(p.mean, c.mean);
         EXPECT_DOUBLE_EQ(p.median, c.median);
+    }
+}
+
+TEST(PrecomputeHistogram, UnshownLinesLeaveMeanAndMedianAtZero) {
+    const std::vector<double> column{3, 1, 2, 4};
+    for (const bool mean : {false, true}) {
+        for (const bool median : {false, true}) {
+            HistogramFixture f(histogramColumn(column));
+            f.layer.histogramStats.showMeanLine = mean;
+            f.layer.histogramStats.showMedianLine = median;
+            const HistogramPrecompute p = precompute(f);
+            EXPECT_TRUE(p.hasStats);
+            EXPECT_EQ(p.mean, mean ? 2.5 : 0);
+            EXPECT_EQ(p.median, median ? 2.5 : 0);
+            EXPECT_EQ(p.series[0].values, (std::vector<double>{1, 1, 1, 1}));
+        }
     }
 }
 

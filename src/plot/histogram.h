@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+// A template's binCount is any 32-bit number, and edges, series and bars are
+// sized from it: these caps keep one layer from outgrowing memory.
+inline constexpr std::uint64_t maxHistogramBins = 1000000;
+inline constexpr std::uint64_t maxHistogramBinCells = 10000000;  // bins times colour series
+
 struct HistogramSeries {
     std::int32_t colorIndex = -1;  // colour category, -1 without a colour mapping
     std::vector<double> values;    // one per bin, after the value mode

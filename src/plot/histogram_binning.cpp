@@ -16,11 +16,6 @@
 
 namespace {
 
-// A template's binCount is any 32-bit number, and edges, series and bars are
-// sized from it: these caps keep a template from outgrowing memory.
-constexpr std::uint64_t kMaxBinCount = 1000000;
-constexpr std::uint64_t kMaxBinCells = 10000000;  // bins times colour series
-
 // The column is read in place, pass by pass, never copied: each pass converts
 // the values to double exactly as numericValues would.
 
@@ -184,9 +179,9 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     const std::string binCountPath = path + ".config.binCount";
     const std::uint64_t binCount = config.binCount;
     if (binCount == 0) throwResolveError("histogram binCount must be > 0", binCountPath);
-    if (binCount > kMaxBinCount) throwResolveError("histogram binCount must be <= 1000000", binCountPath);
+    if (binCount > maxHistogramBins) throwResolveError("histogram binCount must be <= 1000000", binCountPath);
     const std::uint64_t seriesCount = bound.colorField ? colorMapping.categories.size() : 1;
-    if (seriesCount > kMaxBinCells / binCount) {
+    if (seriesCount > maxHistogramBinCells / binCount) {
         throwResolveError("histogram binCount times color series must be <= 10000000", binCountPath);
     }
     const std::size_t bins = static_cast<std::size_t>(binCount);

@@ -3,6 +3,7 @@
 
 #include "plot/resolved_plot.h"
 
+#include "plot/figure_budget.h"
 #include "plot/legend.h"
 #include "plot/resolve_error.h"
 #include "plot/resolve_panel.h"
@@ -87,6 +88,7 @@ ResolvedPlot resolvePlotIR(const PlotSpec& spec, const BoundIR& bound, const Kes
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(cells, spec.panels.size()));
     plot.panels.reserve(n);
     const BoundLayerMap layers = makeBoundLayerMap(bound);
+    checkFigureBudget(spec, bound, n);
 
     for (std::size_t i = 0; i < n; ++i) {
         const PanelSpec& panel = spec.panels[i];

@@ -8,7 +8,8 @@
 
 namespace Kestrin {
 
-// The glyph stb maps the code point to; 0 (.notdef) beyond U+10FFFF.
+// The glyph stb maps the code point to; 0 (.notdef) beyond U+10FFFF or where the
+// cmap names a glyph past the font's glyph count.
 int glyphIndexOf(const LoadedFont& font, std::uint32_t codePoint);
 
 // The advance width of a glyph glyphIndexOf gave. stb is never asked for the left

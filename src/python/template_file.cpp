@@ -2,7 +2,12 @@
 
 #include "template/message_quote.h"
 
-#include <fstream>
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <istream>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,19 +24,23 @@ PlotState plot(const std::filesystem::path& path) {
     if (name.find('\0') != std::string::npos || !std::filesystem::is_regular_file(file, error)) {
         throw std::runtime_error("plot: unable to open template file " + quotedName);
     }
+    // Checked again as opened, and opened without blocking: a FIFO put in the
+    // file's place after the check by name would otherwise block.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("plot: unable to open template file " + quotedName);
+    }
+    __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::in);  // closes fd
+    struct stat status {};
+    if (!buffer.is_open() || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw std::runtime_error("plot: unable to open template file " + quotedName);
+    }
     // The document keeps string sizes in 32 bits: a longer file could hold a
     // string it cannot, and no template needs gigabytes.
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        throw std::runtime_error("plot: unable to open template file " + quotedName);
-    }
-    if (size > kMaxJsonStringBytes) {
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxJsonStringBytes) {
         throw std::runtime_error("plot: template file " + quotedName + " is 4 GiB or longer");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        throw std::runtime_error("plot: unable to open template file " + quotedName);
-    }
+    std::istream in(&buffer);
     PlotState state;
     if (auto failure = parseJsonStreamInto(state.templateDoc, in)) {
         throw std::runtime_error(formatParseError("plot: failed to parse JSON template " + quotedName + " at offset ",

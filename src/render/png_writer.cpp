@@ -80,14 +80,6 @@ void writeFiltered(const std::uint8_t* row, const std::uint8_t* above, std::size
     });
 }
 
-// Each row takes the filter whose output bytes, read as signed, sum smallest in
-// magnitude (the first of equals): the usual heuristic, and stb_image_write's.
-// Every byte of a buffer is written before it is read, so none is zeroed first.
-struct Bytes {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-};
-
 // Filtering is integer work, so wider vectors change only its speed.
 #if defined(__x86_64__)
 #define KESTRIN_WIDE_VECTORS gnu::flatten, gnu::target_clones("avx2", "default")
@@ -95,54 +87,72 @@ struct Bytes {
 #define KESTRIN_WIDE_VECTORS gnu::flatten
 #endif
 
-[[KESTRIN_WIDE_VECTORS]] Bytes filterRows(const RgbaImage& canvas) {
-    const std::size_t length = std::size_t{canvas.width} * 4;
-    Bytes filtered{std::make_unique_for_overwrite<std::uint8_t[]>((length + 1) * canvas.height),
-                   (length + 1) * canvas.height};
-    const std::vector<std::uint8_t> zeros(length);
-    for (std::size_t y = 0; y < canvas.height; ++y) {
-        const std::uint8_t* row = canvas.pixels.data() + y * length;
-        const std::uint8_t* above = y > 0 ? row - length : zeros.data();
-        std::uint8_t* out = filtered.data.get() + y * (length + 1);
-        if (y > 0 && std::memcmp(row, above, length) == 0) {
-            // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
-            out[0] = 2;
-            std::memset(out + 1, 0, length);
-            continue;
-        }
-        const auto costs = filterCosts(row, above, length);
-        const auto type = std::min_element(costs.begin(), costs.end()) - costs.begin();
-        out[0] = static_cast<std::uint8_t>(type);
-        switch (type) {
-            case 1: writeFiltered<1>(row, above, length, out + 1); break;
-            case 2: writeFiltered<2>(row, above, length, out + 1); break;
-            case 3: writeFiltered<3>(row, above, length, out + 1); break;
-            case 4: writeFiltered<4>(row, above, length, out + 1); break;
-            default: writeFiltered<0>(row, above, length, out + 1); break;
-        }
+// The filter byte, then the row filtered. Each row takes the filter whose output
+// bytes, read as signed, sum smallest in magnitude (the first of equals): the
+// usual heuristic, and stb_image_write's. `above` is a row of zeros for the first row.
+[[KESTRIN_WIDE_VECTORS]] void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
+                                        std::uint8_t* out) {
+    if (std::memcmp(row, above, length) == 0) {
+        // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
+        out[0] = 2;
+        std::memset(out + 1, 0, length);
+        return;
     }
-    return filtered;
+    const auto costs = filterCosts(row, above, length);
+    const auto type = std::min_element(costs.begin(), costs.end()) - costs.begin();
+    out[0] = static_cast<std::uint8_t>(type);
+    switch (type) {
+        case 1: writeFiltered<1>(row, above, length, out + 1); break;
+        case 2: writeFiltered<2>(row, above, length, out + 1); break;
+        case 3: writeFiltered<3>(row, above, length, out + 1); break;
+        case 4: writeFiltered<4>(row, above, length, out + 1); break;
+        default: writeFiltered<0>(row, above, length, out + 1); break;
+    }
 }
 
-// One zlib stream in one call. The filtered image fits in 32 bits (fitsPngEncoder),
-// and no output grows beyond the input plus a stored block's header per 64 KiB.
-Bytes zlibCompress(const Bytes& data) {
-    const std::size_t bound = data.size + 5 * (data.size / 65535 + 1) + ISAL_DEF_MAX_HDR_SIZE + 64;
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+// One zlib stream, fed a band of filtered rows at a time, so that the filtered
+// image never exists whole and each band is compressed while still in cache.
+// The filtered image fits in 32 bits (fitsPngEncoder), and the stream grows no
+// larger than it plus a stored block's header per 64 KiB.
+Bytes compressRows(const RgbaImage& canvas) {
+    const std::size_t length = std::size_t{canvas.width} * 4;
+    const std::size_t total = (length + 1) * canvas.height;
+    const std::size_t bound = total + 5 * (total / 65535 + 1) + ISAL_DEF_MAX_HDR_SIZE + 64;
     Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
     const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL2_DEFAULT);
     isal_zstream stream{};
-    isal_deflate_stateless_init(&stream);
+    isal_deflate_init(&stream);
     stream.level = kCompressionLevel;
     stream.level_buf = levelBuffer.get();
     stream.level_buf_size = ISAL_DEF_LVL2_DEFAULT;
     stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
     stream.flush = NO_FLUSH;
-    stream.next_in = data.data.get();
-    stream.avail_in = static_cast<std::uint32_t>(data.size);
     stream.next_out = out.data.get();
     stream.avail_out = static_cast<std::uint32_t>(bound);
-    if (isal_deflate_stateless(&stream) != COMP_OK) throw std::bad_alloc();  // the bound is always enough
+
+    constexpr std::size_t kBandBytes = std::size_t{1} << 18;
+    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / (length + 1));
+    const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * (length + 1));
+    const std::vector<std::uint8_t> zeros(length);
+    for (std::size_t first = 0; first < canvas.height; first += bandRows) {
+        const std::size_t rows = std::min<std::size_t>(bandRows, canvas.height - first);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::size_t y = first + r;
+            const std::uint8_t* row = canvas.pixels.data() + y * length;
+            filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1));
+        }
+        stream.next_in = band.get();
+        stream.avail_in = static_cast<std::uint32_t>(rows * (length + 1));
+        stream.end_of_stream = first + rows == canvas.height ? 1 : 0;
+        // With room for the whole stream, each call takes all of its input.
+        if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0) throw std::bad_alloc();
+    }
+    if (stream.internal_state.state != ZSTATE_END) throw std::bad_alloc();
     out.size = stream.total_out;
     return out;
 }
@@ -165,7 +175,7 @@ bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
-    const Bytes compressed = zlibCompress(filterRows(canvas));
+    const Bytes compressed = compressRows(canvas);
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.reserve(png.size() + compressed.size + 64);
     std::vector<std::uint8_t> header;

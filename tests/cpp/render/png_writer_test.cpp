@@ -45,19 +45,26 @@ void expectWriteFailure(const std::function<void()>& write, const std::string& s
 }
 
 TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
-    // Flat runs, gradients and noise, with every alpha: each filter gets rows to win.
-    RgbaImage canvas = makeCanvas(67, 41, {10, 20, 30, 0});
-    std::mt19937 random(7);
-    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
-        const std::size_t y = i / (67 * 4);
-        if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
-        if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % 67 * 3 + y);
+    // Rows are compressed a band of about 256 KiB at a time: one band, several
+    // with a short last one, and rows wider than a band.
+    const struct {
+        std::uint32_t width, height;
+    } sizes[] = {{67, 41}, {1000, 300}, {70000, 3}};
+    for (const auto [w, h] : sizes) {
+        // Flat runs, gradients and noise, with every alpha: each filter gets rows to win.
+        RgbaImage canvas = makeCanvas(w, h, {10, 20, 30, 0});
+        std::mt19937 random(7);
+        for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+            const std::size_t y = i / (std::size_t{w} * 4);
+            if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+            if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
+        }
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+        EXPECT_EQ(width, static_cast<int>(w));
+        EXPECT_EQ(height, static_cast<int>(h));
+        EXPECT_EQ(pixels, canvas.pixels) << w << " x " << h;
     }
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
-    EXPECT_EQ(width, 67);
-    EXPECT_EQ(height, 41);
-    EXPECT_EQ(pixels, canvas.pixels);
 }
 
 TEST(PngWriter, WritesAndReplacesTheFile) {

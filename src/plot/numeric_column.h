@@ -76,3 +76,8 @@ bool numericRange(const DataView& view, double& min, double& max, const std::str
 
 // Every value as a double, in order, with the same finiteness check.
 std::vector<double> numericValues(const DataView& view, const std::string& path);
+
+// numericRange with numericValues' checks and messages, in forEachNumericValue's
+// order: the element type is matched (and refused) even for an empty column,
+// which gives false.
+bool numericFieldRange(const DataView& view, double& min, double& max, const std::string& path);

@@ -217,6 +217,36 @@ TEST(PrecomputeHistogram, MedianOfLargeFarAndSubnormalColumns) {
             }
 }
 
+// The median's fine cells crowded into one by an outlier, or spread over the
+// whole double range, or over the values of a sorted or reversed column.
+TEST(PrecomputeHistogram, MedianWhereTheFineCellsHelpLeast) {
+    std::mt19937 random(13);
+    std::normal_distribution<double> normal;
+    std::vector<std::vector<double>> columns;
+    std::vector<double> outlier(4001);
+    for (double& v : outlier) v = normal(random);
+    outlier[17] = 1e300;
+    columns.push_back(outlier);
+    std::vector<double> wide(2000);
+    for (double& v : wide) v = normal(random) * 1e307;
+    wide[0] = -8e307;  // the widest range whose width is finite
+    wide[1] = 8e307;
+    columns.push_back(wide);
+    std::vector<double> sorted(3000);
+    for (double& v : sorted) v = std::round(normal(random) * 4);
+    std::sort(sorted.begin(), sorted.end());
+    columns.push_back(sorted);
+    columns.emplace_back(sorted.rbegin(), sorted.rend());
+    for (const std::vector<double>& column : columns) {
+        HistogramFixture f(histogramColumn(column), 50);
+        std::vector<double> order = column;
+        std::sort(order.begin(), order.end());
+        const std::size_t n = order.size();
+        const double expected = n % 2 == 1 ? order[n / 2] : (order[n / 2] + order[n / 2 - 1]) * 0.5;
+        EXPECT_EQ(precompute(f).median, expected) << n;
+    }
+}
+
 TEST(PrecomputeHistogram, ColourSeriesCountTheirOwnRowsSideBySide) {
     const std::vector<double> values{0, 1, 2, 3, 3};
     const std::vector<std::string> groups{"a", "b", "a", "a", "b"};

@@ -121,4 +121,71 @@ TEST(NumericColumn, NonFiniteFloatingValuesAreRefused) {
     }
 }
 
+// Long columns run through the lanes of the extremes pass: a value anywhere,
+// in the lanes or in the tail, counts, and the first of two equal zeros keeps
+// its sign as a row-order scan would keep it.
+TEST(NumericColumn, LongColumnsGiveTheRowOrderExtremes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const std::size_t n : {31u, 32u, 33u, 100u, 1000u}) {
+        for (std::size_t at = 0; at < n; at += 7) {
+            std::vector<double> column(n);
+            for (std::size_t i = 0; i < n; ++i) column[i] = 1 + static_cast<double>(i % 13);
+            const std::size_t top = n - 1 - at / 2;
+            column[top] = 40;
+            column[at] = -5;  // where both fall on one row, the maximum is 13
+            double min = 0;
+            double max = 0;
+            ASSERT_TRUE(numericRange(viewOf(column), min, max, kPath));
+            EXPECT_EQ(min, -5) << n << " " << at;
+            EXPECT_EQ(max, top == at ? 13 : 40) << n << " " << at;
+            for (const double bad : {nan, inf, -inf}) {
+                std::vector<double> withBad = column;
+                withBad[at] = bad;
+                EXPECT_EQ(rangeError(viewOf(withBad)), "resolvePlotIR: non-finite numeric value at '" + kPath + "'");
+            }
+            // Zeros of both signs as the extremes: the first in row order decides.
+            for (const bool negativeFirst : {false, true}) {
+                std::vector<double> zeros(n);
+                for (std::size_t i = 0; i < n; ++i) zeros[i] = i < at ? 3.0 : (i % 2 == 0 ? -0.0 : 0.0);
+                zeros[at] = negativeFirst ? -0.0 : 0.0;
+                ASSERT_TRUE(numericRange(viewOf(zeros), min, max, kPath));
+                EXPECT_EQ(std::signbit(min), negativeFirst) << n << " " << at;
+                if (at == 0) {
+                    EXPECT_EQ(std::signbit(max), negativeFirst) << n;
+                }
+            }
+        }
+    }
+}
+
+TEST(NumericColumn, FieldRangeChecksAsNumericValues) {
+    const std::vector<double> values{2, -1, 8};
+    double min = 0;
+    double max = 0;
+    ASSERT_TRUE(numericFieldRange(viewOf(values), min, max, kPath));
+    EXPECT_EQ(min, -1);
+    EXPECT_EQ(max, 8);
+    const std::vector<double> none;
+    EXPECT_FALSE(numericFieldRange(viewOf(none), min, max, kPath));
+    const auto error = [&](const DataView& view) {
+        try {
+            numericFieldRange(view, min, max, kPath);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    const std::vector<std::string> words{"a"};
+    const std::vector<double> withNan{1, std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_EQ(error(viewOf(words, DataKind::String)), "resolvePlotIR: expected numeric field at '" + kPath + "'");
+    // The type is matched first, also for an empty column.
+    EXPECT_EQ(error(DataView{nullptr, 0, sizeof(bool), &typeid(bool), DataKind::Number}),
+              "resolvePlotIR: unsupported numeric field type at '" + kPath + "'");
+    EXPECT_EQ(error(DataView{nullptr, 3, sizeof(double), &typeid(double), DataKind::Number}),
+              "resolvePlotIR: null numeric data buffer at '" + kPath + "'");
+    EXPECT_EQ(error(viewOf(withNan)), "resolvePlotIR: non-finite numeric value at '" + kPath + "'");
+    EXPECT_EQ(min, -1);  // failures leave the range as it was
+}
+
 }  // namespace

@@ -1,0 +1,141 @@
+#include "plot/histogram_counting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// The bin as written out in the histogram's rules, with its division.
+std::size_t ruleBin(double v, double lo, double hi, std::size_t binCount) {
+    if (v <= lo) return 0;
+    if (v >= hi) return binCount - 1;
+    const double k = std::floor((v - lo) / (hi - lo) * static_cast<double>(binCount));
+    return k < static_cast<double>(binCount) ? static_cast<std::size_t>(k) : binCount - 1;
+}
+
+// Values at every edge and a few steps of one unit in the last place either
+// side, kept inside [lo, hi], and random values between.
+std::vector<double> adversarialValues(double lo, double hi, std::size_t binCount) {
+    std::vector<double> values{lo, hi};
+    const double width = hi - lo;
+    for (std::size_t j = 0; j <= binCount; ++j) {
+        double edge = static_cast<double>(j) / static_cast<double>(binCount) * width + lo;
+        double up = edge;
+        double down = edge;
+        for (int step = 0; step < 3; ++step) {
+            values.push_back(up);
+            values.push_back(down);
+            up = std::nextafter(up, hi);
+            down = std::nextafter(down, lo);
+        }
+    }
+    std::mt19937_64 random(binCount);
+    std::uniform_real_distribution<double> fraction(0, 1);
+    for (int i = 0; i < 2000; ++i) values.push_back(lo + fraction(random) * width);
+    for (double& v : values) v = std::clamp(v, lo, hi);
+    return values;
+}
+
+TEST(HistogramBinning, QuickBinsEqualTheRuleAtAndAroundEveryEdge) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double huge = std::numeric_limits<double>::max() / 2.5;
+    struct Range {
+        double lo;
+        double hi;
+    };
+    const Range ranges[] = {
+        {0, 1},          {-1, 1},          {-5.3, 5.5},        {1e15, 1e15 + 0.125}, {1, 1 + 8 * 2.220446049250313e-16},
+        {-huge, huge},   {0, 7 * tiny},    {1e-310, 3e-310},   {1e-300, 2e-300},     {-3e300, -1e300},
+        {4.5, 5.5},      {0.1, 0.7},       {9007199254740992.0, 9007199254741992.0},
+    };
+    for (const Range& r : ranges) {
+        for (const std::size_t binCount : {1u, 2u, 3u, 7u, 50u, 1000u}) {
+            const HistogramBinning binning(r.lo, r.hi, binCount);
+            for (const double v : adversarialValues(r.lo, r.hi, binCount)) {
+                ASSERT_EQ(binning.bin(v), ruleBin(v, r.lo, r.hi, binCount))
+                    << "v " << v << " in [" << r.lo << ", " << r.hi << "], " << binCount << " bins";
+                ASSERT_EQ(binning.exactBin(v), ruleBin(v, r.lo, r.hi, binCount));
+            }
+        }
+    }
+    // The largest bin count over ranges whose scale is ordinary, small and large.
+    for (const Range& r : {Range{0, 1}, Range{-5.3, 5.5}, Range{1e-300, 2e-300}, Range{-huge, huge}}) {
+        const HistogramBinning binning(r.lo, r.hi, 1000000);
+        for (const double v : adversarialValues(r.lo, r.hi, 1000000)) {
+            ASSERT_EQ(binning.bin(v), ruleBin(v, r.lo, r.hi, 1000000)) << "v " << v << ", 1000000 bins";
+        }
+    }
+}
+
+TEST(HistogramBinning, ValuesOutsideTheRangeGoToTheEdgeBins) {
+    const HistogramBinning binning(-2, 3, 5);
+    EXPECT_EQ(binning.bin(-2.5), 0u);
+    EXPECT_EQ(binning.bin(-1e308), 0u);
+    EXPECT_EQ(binning.bin(3.5), 4u);
+    EXPECT_EQ(binning.bin(1e308), 4u);
+    // Fine cells stay within their count whatever the value.
+    for (const double v : {-1e308, -2.0, 0.5, 3.0, 1e308}) {
+        EXPECT_LT(static_cast<std::size_t>(binning.fineCell(v)), HistogramBinning::kFineCells);
+    }
+}
+
+// Fine cells never decrease as the value grows, so ranks map to cells.
+TEST(HistogramBinning, FineCellsFollowTheValueOrder) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (const auto& [lo, hi] : {std::pair{0.0, 1.0}, std::pair{0.0, 9 * tiny}, std::pair{-1e307, 1e307}}) {
+        const HistogramBinning binning(lo, hi, 4);
+        std::vector<double> values = adversarialValues(lo, hi, 64);
+        std::sort(values.begin(), values.end());
+        for (std::size_t i = 1; i < values.size(); ++i) {
+            ASSERT_LE(binning.fineCell(values[i - 1]), binning.fineCell(values[i])) << values[i];
+        }
+    }
+}
+
+TEST(TallyHistogram, CountsSumAndFineCellsOfEveryRow) {
+    std::vector<double> column(1003);
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(3, 2);
+    for (double& v : column) v = normal(random);
+    const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+    const HistogramBinning binning(*lo, *hi, 9);
+    const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
+    std::vector<std::uint64_t> expected(9, 0);
+    double sum = 0;
+    for (const double v : column) {
+        ++expected[ruleBin(v, *lo, *hi, 9)];
+        sum += v;
+    }
+    const HistogramTally tally = tallyHistogram(view, binning, {}, 1, true, true);
+    EXPECT_EQ(tally.counts, expected);
+    EXPECT_EQ(tally.sum, sum);  // the row-order sum, bit for bit
+    ASSERT_EQ(tally.fine.size(), HistogramBinning::kFineCells);
+    std::uint64_t cells = 0;
+    for (const std::uint64_t c : tally.fine) cells += c;
+    EXPECT_EQ(cells, column.size());
+
+    // By colour: each row counted in its own series.
+    std::vector<std::uint32_t> series(column.size());
+    for (std::size_t r = 0; r < series.size(); ++r) series[r] = static_cast<std::uint32_t>(r % 3);
+    const HistogramTally colored = tallyHistogram(view, binning, series, 3, false, false);
+    ASSERT_EQ(colored.counts.size(), 27u);
+    std::vector<std::uint64_t> totals(9, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t b = 0; b < 9; ++b) totals[b] += colored.counts[k * 9 + b];
+    }
+    EXPECT_EQ(totals, expected);
+    std::uint64_t firstSeries = 0;
+    for (std::size_t b = 0; b < 9; ++b) firstSeries += colored.counts[b];
+    EXPECT_EQ(firstSeries, 335u);  // rows 0, 3, ..., 1002
+    EXPECT_TRUE(colored.fine.empty());
+}
+
+}  // namespace

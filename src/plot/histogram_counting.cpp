@@ -3,6 +3,7 @@
 #include "plot/numeric_column.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -44,7 +45,7 @@ struct TallyTarget {
     std::uint64_t* counts;          // slot after slot, binCount each
     std::uint64_t* fine;            // null without fine cells
     const std::uint32_t* series;    // the slot of every row, or null: rows take turns among ways
-    std::size_t ways;               // a power of two
+    std::size_t ways;               // 1 or kWays
 };
 
 // One loop per combination of what is gathered, so each stays a tight loop with
@@ -56,23 +57,30 @@ struct TallyTarget {
 // left it waiting on memory for half its time (measured on 1e7 doubles).
 template <bool kColored, bool kSum, bool kFine, typename T>
 double tallyRows(std::span<const T> values, const HistogramBinning& binning, const TallyTarget& target) {
+    constexpr std::size_t kGroup = 8;  // rows per prefetch: a cache line of doubles
     const HistogramBinning local = binning;
     const T* const data = values.data();
     const std::size_t rows = values.size();
     const std::size_t bins = local.binCount;
-    const std::size_t mask = target.ways - 1;
     std::uint64_t* const counts = target.counts;
     std::uint64_t* const fine = target.fine;
     const std::uint32_t* const series = target.series;
+    std::array<std::uint64_t*, kWays> way{};  // the counts of rows r with r % kWays == w
+    for (std::size_t w = 0; w < kWays; ++w) way[w] = counts + (w & (target.ways - 1)) * bins;
     double sum = 0;  // in row order from 0, as a plain loop adds
-    for (std::size_t r = 0; r < rows; ++r) {
-        __builtin_prefetch(data + r + kPrefetchAhead);
+    const auto count = [&](std::size_t r, std::size_t w) {
         const double v = static_cast<double>(data[r]);
-        const std::size_t slot = kColored ? series[r] : (r & mask);
-        ++counts[slot * bins + local.bin(v)];
+        std::uint64_t* const slot = kColored ? counts + series[r] * bins : way[w];
+        ++slot[local.bin(v)];
         if constexpr (kSum) sum += v;
         if constexpr (kFine) ++fine[local.fineCell(v)];
+    };
+    std::size_t r = 0;
+    for (; r + kGroup <= rows; r += kGroup) {
+        __builtin_prefetch(data + r + kPrefetchAhead);
+        for (std::size_t j = 0; j < kGroup; ++j) count(r + j, j % kWays);  // r is a multiple of kWays
     }
+    for (; r < rows; ++r) count(r, r % kWays);
     return sum;
 }
 
@@ -134,8 +142,10 @@ double histogramMedian(const DataView& column, const HistogramBinning& binning, 
     const auto span = static_cast<std::uint32_t>(upperCell - lowerCell);
     const HistogramBinning local = binning;  // kept in registers across the stores
     visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
-        for (const T value : values) {
-            const double v = static_cast<double>(value);
+        const T* const data = values.data();
+        for (std::size_t r = 0; r < values.size(); ++r) {
+            __builtin_prefetch(data + r + kPrefetchAhead);
+            const double v = static_cast<double>(data[r]);
             near[kept] = v;
             kept += static_cast<std::size_t>(static_cast<std::uint32_t>(local.fineCell(v) - first) <= span);
         }

@@ -39,17 +39,16 @@ struct HistogramBinning {
     }
 
     // The bin exactBin gives, or -1 where the quick product cannot tell (see the
-    // .cpp for why they agree). Branch-free, so that loops over blocks vectorise;
-    // the product is taken of |v - lo| and clamped, so the conversion is defined
-    // for any input, and a value below lo is left to exactBin.
+    // .cpp for why they agree). The product is clamped to [-1, binCount] first,
+    // so the conversion is defined for any input; below 0 (a value below lo) or
+    // at binCount (at or above hi) the fraction test fails and exactBin decides.
     std::int32_t quickBin(double v) const {
-        const double offset = v - lo;
-        double q = std::fabs(offset) * scale;
+        double q = (v - lo) * scale;
         q = q < quickLimit ? q : quickLimit;
+        q = q > -1 ? q : -1;
         const auto k = static_cast<std::int32_t>(q);
         const double fraction = q - static_cast<double>(k);  // exact
-        const bool sure = (std::fabs(fraction - 0.5) <= 0.5 - kMargin) & (offset >= 0);
-        return sure ? k : -1;
+        return std::fabs(fraction - 0.5) <= 0.5 - kMargin ? k : -1;
     }
 
     std::size_t bin(double v) const {

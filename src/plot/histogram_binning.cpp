@@ -18,7 +18,7 @@ namespace {
 // The column is read in place, pass by pass, never copied: each pass converts
 // the values to double exactly as numericValues would. The first finds the
 // extremes and checks every value; the second counts, adding the row-order sum
-// for a shown mean and the fine cells for a shown median on the way.
+// for a shown mean and the cells for a shown median on the way.
 
 // A double sum that overflowed is redone in long double; only then, so that
 // ordinary means keep the row-order double rounding.

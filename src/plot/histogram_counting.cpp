@@ -8,72 +8,117 @@
 #include <limits>
 #include <span>
 
-// Why bin(v) equals exactBin(v). Both start from the same d = fl(v - lo); for v
-// in [lo, hi], 0 <= d <= fl(hi - lo) = width, so t = d / width lies in [0, 1].
-// exactBin rounds twice: q0 = fl(fl(d / width) * B) = t B (1 + e1)(1 + e2); bin
-// uses s = fl(B / width) = (B / width)(1 + e3) and q = fl(d * s) = t B (1 + e3)(1 + e4),
-// each |e| <= u = 2^-53 while s is normal (an underflowing product or quotient
-// adds at most 2^-1074 more). So |q - q0| <= t B (4u + 2u^2) + 2^-1073 < 2^-30 for
-// B <= 2^20. When q lies in [k + m, k + 1 - m] with the margin m = 2^-24, q0 lies
-// strictly between k and k + 1 and floors to k too; when q < 1 - m (k = 0), q0 < 1
-// and both give bin 0. Every other value, and every value where s is not a
-// finite normal number (a subnormal or vast width), goes to exactBin; so do
-// values with q >= B, where exactBin's edge rules apply.
+// Why quickBin(v), where it gives a bin, and an inner cell's bin equal
+// exactBin(v). All start from the same d = fl(v - lo); for v in [lo, hi],
+// 0 <= d <= fl(hi - lo) = width, so t = d / width lies in [0, 1]. exactBin rounds
+// twice: q0 = fl(fl(d / width) * B) = t B (1 + e1)(1 + e2). With a scale
+// s = fl(S / width) = (S / width)(1 + e3) for S = B (quickBin) or S = the cell
+// count G = B F (cells), the product p = fl(d * s) = t S (1 + e3)(1 + e4); each
+// |e| <= u = 2^-53 while s is normal, and an underflowing product or quotient
+// adds at most 2^-1074 more. So q0 = p B / S (1 + h) with |h| <= 4.01 u, and q0
+// lies within S 4.01 u + 2^-1073 < 2^-30 (in bins) of p B / S for S <= 2^20.
+// quickBin: with k = trunc(p) and p in [k + m, k + 1 - m] (the margin m = 2^-24),
+// q0 lies strictly between k and k + 1 and floors to k too. Cells: a cell
+// c = k F + i with 1 <= i <= F - 2 holds p in [c, c + 1), so q0 lies in
+// [k + 1/F - 2^-30, k + 1 - 1/F + 2^-30], strictly inside bin k; values at or
+// below lo (cell 0) and at or above hi (cell G - 1, where p reaches G) never
+// fall in such a cell. Every other value, and every value when s is not a
+// finite normal number (a subnormal or vast width), goes to exactBin.
 HistogramBinning::HistogramBinning(double lo_, double hi_, std::size_t binCount_)
     : lo(lo_), hi(hi_), width(hi_ - lo_), binCount(binCount_) {
+    const auto sound = [](double s) { return std::isfinite(s) && s >= std::numeric_limits<double>::min(); };
+    const bool few = binCount <= (std::size_t{1} << 20);
     const double bins = static_cast<double>(binCount);
-    const double s = bins / width;
-    if (binCount <= (std::size_t{1} << 20) && std::isfinite(s) && s >= std::numeric_limits<double>::min()) {
-        scale = s;
+    if (few && sound(bins / width)) {
+        scale = bins / width;
         quickLimit = bins;
     }
-    fineScale = std::min(static_cast<double>(kFineCells) / width, std::numeric_limits<double>::max());
+    cellsPerBin = std::max<std::size_t>(1, kTargetCells / binCount);
+    cellCount = binCount * cellsPerBin;
+    const double cells = static_cast<double>(cellCount);
+    cellScale = std::min(cells / width, std::numeric_limits<double>::max());
+    cellsCountBins = few && cellsPerBin >= 3 && sound(cells / width);
+    lastCell = cells - 1;
 }
 
 namespace {
 
-// Without colours, rows take turns among a few count arrays, so that a run of
-// values in one bin does not wait on its own increments; only for bin counts
-// whose arrays stay small.
+// Rows take turns among a few count arrays, so that a run of values in one bin
+// or cell does not wait on its own increments; only where the arrays stay small.
 constexpr std::size_t kWays = 4;
-constexpr std::size_t kMaxWayBins = 1 << 14;
+constexpr std::size_t kMaxWayCounts = HistogramBinning::kTargetCells;
 // Rows between a prefetch and the read of its row (prefetching beyond the
-// column's end is harmless: a prefetch never faults).
+// column's end is harmless: a prefetch never faults). With the loops' own work
+// between loads, the hardware's stream detection alone left them waiting on
+// memory for half their time (measured on 1e7 doubles).
 constexpr std::size_t kPrefetchAhead = 512;
+constexpr std::size_t kGroup = 8;  // rows per prefetch: a cache line of doubles
 
-struct TallyTarget {
-    std::uint64_t* counts;          // slot after slot, binCount each
-    std::uint64_t* fine;            // null without fine cells
-    const std::uint32_t* series;    // the slot of every row, or null: rows take turns among ways
-    std::size_t ways;               // 1 or kWays
-};
+// The loops copy everything they read into locals first: the count stores are
+// 64-bit integers, which the compiler must otherwise assume may change a size or
+// a pointer it reads. One loop per combination of what is gathered, so that each
+// stays tight; each returns the row-order sum from 0 (0 without kSum).
 
-// One loop per combination of what is gathered, so each stays a tight loop with
-// the binning and the sum in registers. Returns the row-order sum (0 without).
-// Everything the loop reads is copied into locals first: the count stores are
-// 64-bit integers, which the compiler must otherwise assume may change a size
-// or a pointer it reads. The column is prefetched a few kilobytes ahead: with
-// the loop's own work between loads, the hardware's stream detection alone
-// left it waiting on memory for half its time (measured on 1e7 doubles).
-template <bool kColored, bool kSum, bool kFine, typename T>
-double tallyRows(std::span<const T> values, const HistogramBinning& binning, const TallyTarget& target) {
-    constexpr std::size_t kGroup = 8;  // rows per prefetch: a cache line of doubles
-    const HistogramBinning local = binning;
+// Without colours, where the cells count the bins: every row adds to its cell,
+// and only rows in the first or last cell of a bin are binned one by one.
+template <bool kSum, typename T>
+double tallyCells(std::span<const T> values, const HistogramBinning& binning, std::uint64_t* cells,
+                  std::uint64_t* edgeBins, const std::uint8_t* edgeCell) {
     const T* const data = values.data();
     const std::size_t rows = values.size();
-    const std::size_t bins = local.binCount;
-    std::uint64_t* const counts = target.counts;
-    std::uint64_t* const fine = target.fine;
-    const std::uint32_t* const series = target.series;
+    const std::size_t cellCount = binning.cellCount;
+    const HistogramBinning local = binning;
+    std::array<std::uint64_t*, kWays> way{};
+    for (std::size_t w = 0; w < kWays; ++w) way[w] = cells + w * cellCount;
+    double sum = 0;
+    std::size_t r = 0;
+    for (; r + kGroup <= rows; r += kGroup) {
+        __builtin_prefetch(data + r + kPrefetchAhead);
+        for (std::size_t j = 0; j < kGroup; j += kWays) {
+            std::array<std::size_t, kWays> cell{};
+            std::uint8_t edge = 0;
+            for (std::size_t w = 0; w < kWays; ++w) {
+                const double v = static_cast<double>(data[r + j + w]);
+                cell[w] = local.cell(v);
+                ++way[w][cell[w]];
+                edge |= edgeCell[cell[w]];
+                if constexpr (kSum) sum += v;
+            }
+            if (edge) {
+                for (std::size_t w = 0; w < kWays; ++w) {
+                    if (edgeCell[cell[w]]) ++edgeBins[local.bin(static_cast<double>(data[r + j + w]))];
+                }
+            }
+        }
+    }
+    for (; r < rows; ++r) {
+        const double v = static_cast<double>(data[r]);
+        const std::size_t c = local.cell(v);
+        ++way[0][c];
+        if (edgeCell[c]) ++edgeBins[local.bin(v)];
+        if constexpr (kSum) sum += v;
+    }
+    return sum;
+}
+
+// Every row binned one by one: with colours (series: the count array of each
+// row), or with bins too many for cells to help (ways: 1 or kWays arrays).
+template <bool kColored, bool kSum, bool kCells, typename T>
+double tallyBins(std::span<const T> values, const HistogramBinning& binning, std::uint64_t* counts,
+                 std::size_t ways, const std::uint32_t* series, std::uint64_t* cells) {
+    const T* const data = values.data();
+    const std::size_t rows = values.size();
+    const std::size_t bins = binning.binCount;
+    const HistogramBinning local = binning;
     std::array<std::uint64_t*, kWays> way{};  // the counts of rows r with r % kWays == w
-    for (std::size_t w = 0; w < kWays; ++w) way[w] = counts + (w & (target.ways - 1)) * bins;
-    double sum = 0;  // in row order from 0, as a plain loop adds
+    for (std::size_t w = 0; w < kWays; ++w) way[w] = counts + (w & (ways - 1)) * bins;
+    double sum = 0;
     const auto count = [&](std::size_t r, std::size_t w) {
         const double v = static_cast<double>(data[r]);
         std::uint64_t* const slot = kColored ? counts + series[r] * bins : way[w];
         ++slot[local.bin(v)];
         if constexpr (kSum) sum += v;
-        if constexpr (kFine) ++fine[local.fineCell(v)];
+        if constexpr (kCells) ++cells[local.cell(v)];
     };
     std::size_t r = 0;
     for (; r + kGroup <= rows; r += kGroup) {
@@ -84,41 +129,65 @@ double tallyRows(std::span<const T> values, const HistogramBinning& binning, con
     return sum;
 }
 
-template <bool kColored, bool kSum, typename T>
-double tallyRows(std::span<const T> values, const HistogramBinning& binning, const TallyTarget& target) {
-    return target.fine ? tallyRows<kColored, kSum, true>(values, binning, target)
-                       : tallyRows<kColored, kSum, false>(values, binning, target);
+template <bool kColored, typename T>
+double tallyBins(std::span<const T> values, const HistogramBinning& binning, std::uint64_t* counts,
+                 std::size_t ways, const std::uint32_t* series, std::uint64_t* cells, bool withSum) {
+    if (withSum) {
+        return cells ? tallyBins<kColored, true, true>(values, binning, counts, ways, series, cells)
+                     : tallyBins<kColored, true, false>(values, binning, counts, ways, series, cells);
+    }
+    return cells ? tallyBins<kColored, false, true>(values, binning, counts, ways, series, cells)
+                 : tallyBins<kColored, false, false>(values, binning, counts, ways, series, cells);
+}
+
+// Adds the arrays after the first into it: ways arrays of size each.
+void foldWays(std::vector<std::uint64_t>& counts, std::size_t ways, std::size_t size) {
+    for (std::size_t w = 1; w < ways; ++w) {
+        for (std::size_t i = 0; i < size; ++i) counts[i] += counts[w * size + i];
+    }
+    counts.resize(size);
 }
 
 }  // namespace
 
 HistogramTally tallyHistogram(const DataView& column, const HistogramBinning& binning,
                               const std::vector<std::uint32_t>& rowSeries, std::size_t seriesCount, bool withSum,
-                              bool withFine) {
+                              bool withCells) {
     const std::size_t bins = binning.binCount;
+    const std::size_t cellCount = binning.cellCount;
     const bool colored = !rowSeries.empty();
-    const std::size_t ways = colored || bins > kMaxWayBins ? 1 : kWays;
     HistogramTally tally;
-    tally.counts.assign((colored ? seriesCount : ways) * bins, 0);
-    if (withFine) tally.fine.assign(HistogramBinning::kFineCells, 0);
-    const TallyTarget target{tally.counts.data(), withFine ? tally.fine.data() : nullptr,
-                             colored ? rowSeries.data() : nullptr, ways};
-    visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
-        if (colored) {
-            tally.sum = withSum ? tallyRows<true, true>(values, binning, target)
-                                : tallyRows<true, false>(values, binning, target);
-        } else {
-            tally.sum = withSum ? tallyRows<false, true>(values, binning, target)
-                                : tallyRows<false, false>(values, binning, target);
+    // The cells' arrays pay for themselves on long columns only.
+    if (!colored && binning.cellsCountBins && column.count >= kWays * cellCount) {
+        std::vector<std::uint8_t> edgeCell(cellCount, 0);
+        for (std::size_t c = 0; c < cellCount; ++c) {
+            const std::size_t i = c % binning.cellsPerBin;
+            edgeCell[c] = static_cast<std::uint8_t>(i == 0 || i == binning.cellsPerBin - 1);
         }
-    });
-    if (!colored) {
-        std::uint64_t* const counts = tally.counts.data();
-        for (std::size_t w = 1; w < ways; ++w) {
-            for (std::size_t b = 0; b < bins; ++b) counts[b] += counts[w * bins + b];
+        tally.cells.assign(kWays * cellCount, 0);
+        tally.counts.assign(bins, 0);
+        visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
+            tally.sum = withSum ? tallyCells<true>(values, binning, tally.cells.data(), tally.counts.data(),
+                                                   edgeCell.data())
+                                : tallyCells<false>(values, binning, tally.cells.data(), tally.counts.data(),
+                                                    edgeCell.data());
+        });
+        foldWays(tally.cells, kWays, cellCount);
+        for (std::size_t c = 0; c < cellCount; ++c) {
+            if (!edgeCell[c]) tally.counts[c / binning.cellsPerBin] += tally.cells[c];
         }
-        tally.counts.resize(bins);
+        return tally;
     }
+    const std::size_t ways = colored || bins > kMaxWayCounts ? 1 : kWays;
+    tally.counts.assign((colored ? seriesCount : ways) * bins, 0);
+    if (withCells) tally.cells.assign(cellCount, 0);
+    std::uint64_t* const cells = withCells ? tally.cells.data() : nullptr;
+    visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
+        tally.sum = colored ? tallyBins<true>(values, binning, tally.counts.data(), 1, rowSeries.data(), cells,
+                                              withSum)
+                            : tallyBins<false>(values, binning, tally.counts.data(), ways, nullptr, cells, withSum);
+    });
+    if (!colored) foldWays(tally.counts, ways, bins);
     return tally;
 }
 
@@ -127,19 +196,19 @@ double histogramMedian(const DataView& column, const HistogramBinning& binning, 
     const std::uint64_t upperRank = n / 2;
     const std::uint64_t lowerRank = n % 2 == 0 ? upperRank - 1 : upperRank;
     // The cells holding the two middle ranks, and how many values lie before the first.
+    const std::vector<std::uint64_t>& cells = tally.cells;
     std::size_t lowerCell = 0;
     std::uint64_t before = 0;
-    while (before + tally.fine[lowerCell] <= lowerRank) before += tally.fine[lowerCell++];
+    while (before + cells[lowerCell] <= lowerRank) before += cells[lowerCell++];
     std::size_t upperCell = lowerCell;
-    std::uint64_t gathered = tally.fine[lowerCell];
-    while (before + gathered <= upperRank) gathered += tally.fine[++upperCell];
+    std::uint64_t gathered = cells[lowerCell];
+    while (before + gathered <= upperRank) gathered += cells[++upperCell];
 
     // Gathered without a branch per value: every value is written, and the
     // count moves on only for those of the wanted cells.
     std::vector<double> near(static_cast<std::size_t>(gathered) + 1);
     std::size_t kept = 0;
-    const auto first = static_cast<std::int32_t>(lowerCell);
-    const auto span = static_cast<std::uint32_t>(upperCell - lowerCell);
+    const std::size_t span = upperCell - lowerCell;
     const HistogramBinning local = binning;  // kept in registers across the stores
     visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
         const T* const data = values.data();
@@ -147,7 +216,7 @@ double histogramMedian(const DataView& column, const HistogramBinning& binning, 
             __builtin_prefetch(data + r + kPrefetchAhead);
             const double v = static_cast<double>(data[r]);
             near[kept] = v;
-            kept += static_cast<std::size_t>(static_cast<std::uint32_t>(local.fineCell(v) - first) <= span);
+            kept += static_cast<std::size_t>(local.cell(v) - lowerCell <= span);
         }
     });
     near.resize(kept);

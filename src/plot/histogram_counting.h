@@ -1,7 +1,7 @@
 #pragma once
 // The counting pass of a histogram layer: the bin of every row, with the
-// row-order sum and a fine grid for the median gathered on the way, and the
-// median found from that grid.
+// row-order sum and the counts of a finer grid of cells gathered on the way,
+// and the median found from those cells.
 
 #include "plot/data_view.h"
 
@@ -11,18 +11,24 @@
 #include <string>
 #include <vector>
 
-// The bins of [lo, hi] (lo < hi, width = hi - lo finite), binCount of them.
+// The bins of [lo, hi] (lo < hi, width = hi - lo finite), binCount of them, and
+// a grid of cellsPerBin cells to a bin over the same range.
 struct HistogramBinning {
     double lo = 0;
     double hi = 0;
     double width = 0;
     std::size_t binCount = 0;
-    double scale = 0;      // binCount / width where the quick bin is sound, else 0
-    double fineScale = 0;  // kFineCells / width, at most the largest double
+    double scale = 0;  // binCount / width where the quick bin is sound, else 0
+    // The cells: about kTargetCells of them (binCount when the bins are more). A
+    // value's cell never decreases as the value grows, so the cells' running
+    // counts tell where a rank lies; and a cell other than the first and the last
+    // of its bin lies wholly inside that bin when cellsCountBins is set.
+    std::size_t cellsPerBin = 1;
+    std::size_t cellCount = 0;  // binCount * cellsPerBin
+    double cellScale = 0;       // cellCount / width, at most the largest double
+    bool cellsCountBins = false;
 
-    // Fine cells over [lo, hi]: a value's cell never decreases as the value
-    // grows, so the cells' running counts tell where a rank lies.
-    static constexpr std::size_t kFineCells = std::size_t{1} << 14;
+    static constexpr std::size_t kTargetCells = std::size_t{1} << 14;
 
     HistogramBinning(double lo, double hi, std::size_t binCount);
 
@@ -56,24 +62,25 @@ struct HistogramBinning {
         return k >= 0 ? static_cast<std::size_t>(k) : exactBin(v);
     }
 
-    // The fine cell of a value of [lo, hi] (clamped like quickBin, so defined for
-    // any input).
-    std::int32_t fineCell(double v) const {
-        constexpr double kLast = static_cast<double>(kFineCells - 1);
-        const double q = std::fabs(v - lo) * fineScale;
-        return static_cast<std::int32_t>(q < kLast ? q : kLast);
+    // The cell of a value: clamped to the grid, so defined for any input.
+    std::size_t cell(double v) const {
+        double q = (v - lo) * cellScale;
+        q = q < lastCell ? q : lastCell;
+        q = q > 0 ? q : 0;
+        return static_cast<std::size_t>(static_cast<std::int32_t>(q));
     }
 
 private:
     static constexpr double kMargin = 1.0 / (1 << 24);
     double quickLimit = 0;  // binCount where scale is set, else 0 (no quick bin)
+    double lastCell = 0;    // cellCount - 1
 };
 
 // What the counting pass gathers.
 struct HistogramTally {
     std::vector<std::uint64_t> counts;  // series after series, binCount each
     double sum = 0;                     // row-order double sum, when asked for
-    std::vector<std::uint64_t> fine;    // per fine cell, when asked for; else empty
+    std::vector<std::uint64_t> cells;   // per cell, when asked for or when they count the bins; else empty
 };
 
 // One pass over a column that has passed numericFieldRange with extremes inside
@@ -81,8 +88,8 @@ struct HistogramTally {
 // for a single series.
 HistogramTally tallyHistogram(const DataView& column, const HistogramBinning& binning,
                               const std::vector<std::uint32_t>& rowSeries, std::size_t seriesCount, bool withSum,
-                              bool withFine);
+                              bool withCells);
 
-// The median sorting would give, from a tally taken with fine cells: only the
-// values of the one or two cells holding the middle ranks are gathered.
+// The median sorting would give, from a tally with cells: only the values of
+// the one or two cells holding the middle ranks are gathered.
 double histogramMedian(const DataView& column, const HistogramBinning& binning, const HistogramTally& tally);

@@ -217,9 +217,9 @@ TEST(PrecomputeHistogram, MedianOfLargeFarAndSubnormalColumns) {
             }
 }
 
-// The median's fine cells crowded into one by an outlier, or spread over the
+// The median's cells crowded into one by an outlier, or spread over the
 // whole double range, or over the values of a sorted or reversed column.
-TEST(PrecomputeHistogram, MedianWhereTheFineCellsHelpLeast) {
+TEST(PrecomputeHistogram, MedianWhereTheCellsHelpLeast) {
     std::mt19937 random(13);
     std::normal_distribution<double> normal;
     std::vector<std::vector<double>> columns;
@@ -237,6 +237,13 @@ TEST(PrecomputeHistogram, MedianWhereTheFineCellsHelpLeast) {
     std::sort(sorted.begin(), sorted.end());
     columns.push_back(sorted);
     columns.emplace_back(sorted.rbegin(), sorted.rend());
+    // Long columns, whose cells count the bins as well.
+    std::vector<double> longColumn(70001);
+    for (double& v : longColumn) v = normal(random);
+    columns.push_back(longColumn);
+    longColumn.pop_back();
+    std::sort(longColumn.begin(), longColumn.end());
+    columns.push_back(longColumn);
     for (const std::vector<double>& column : columns) {
         HistogramFixture f(histogramColumn(column), 50);
         std::vector<double> order = column;

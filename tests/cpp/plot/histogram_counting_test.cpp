@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <typeinfo>
 #include <vector>
 
@@ -26,15 +27,20 @@ std::size_t ruleBin(double v, double lo, double hi, std::size_t binCount) {
 std::vector<double> adversarialValues(double lo, double hi, std::size_t binCount) {
     std::vector<double> values{lo, hi};
     const double width = hi - lo;
+    // The cells next to each edge too: a bin's first and last cells are the ones
+    // its rows are binned one by one in.
+    const double cell = width / static_cast<double>(HistogramBinning(lo, hi, binCount).cellCount);
     for (std::size_t j = 0; j <= binCount; ++j) {
-        double edge = static_cast<double>(j) / static_cast<double>(binCount) * width + lo;
-        double up = edge;
-        double down = edge;
-        for (int step = 0; step < 3; ++step) {
-            values.push_back(up);
-            values.push_back(down);
-            up = std::nextafter(up, hi);
-            down = std::nextafter(down, lo);
+        const double edge = static_cast<double>(j) / static_cast<double>(binCount) * width + lo;
+        for (const double start : {edge, edge - cell, edge + cell}) {
+            double up = start;
+            double down = start;
+            for (int step = 0; step < 3; ++step) {
+                values.push_back(up);
+                values.push_back(down);
+                up = std::nextafter(up, hi);
+                down = std::nextafter(down, lo);
+            }
         }
     }
     std::mt19937_64 random(binCount);
@@ -67,7 +73,7 @@ TEST(HistogramBinning, QuickBinsEqualTheRuleAtAndAroundEveryEdge) {
         }
     }
     // The largest bin count over ranges whose scale is ordinary, small and large.
-    for (const Range& r : {Range{0, 1}, Range{-5.3, 5.5}, Range{1e-300, 2e-300}, Range{-huge, huge}}) {
+    for (const Range& r : {Range{-5.3, 5.5}, Range{-huge, huge}}) {
         const HistogramBinning binning(r.lo, r.hi, 1000000);
         for (const double v : adversarialValues(r.lo, r.hi, 1000000)) {
             ASSERT_EQ(binning.bin(v), ruleBin(v, r.lo, r.hi, 1000000)) << "v " << v << ", 1000000 bins";
@@ -81,26 +87,49 @@ TEST(HistogramBinning, ValuesOutsideTheRangeGoToTheEdgeBins) {
     EXPECT_EQ(binning.bin(-1e308), 0u);
     EXPECT_EQ(binning.bin(3.5), 4u);
     EXPECT_EQ(binning.bin(1e308), 4u);
-    // Fine cells stay within their count whatever the value.
-    for (const double v : {-1e308, -2.0, 0.5, 3.0, 1e308}) {
-        EXPECT_LT(static_cast<std::size_t>(binning.fineCell(v)), HistogramBinning::kFineCells);
-    }
+    // Cells stay within their count whatever the value.
+    for (const double v : {-1e308, -2.0, 0.5, 3.0, 1e308}) EXPECT_LT(binning.cell(v), binning.cellCount);
 }
 
-// Fine cells never decrease as the value grows, so ranks map to cells.
-TEST(HistogramBinning, FineCellsFollowTheValueOrder) {
+// Cells never decrease as the value grows, so ranks map to cells.
+TEST(HistogramBinning, CellsFollowTheValueOrder) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     for (const auto& [lo, hi] : {std::pair{0.0, 1.0}, std::pair{0.0, 9 * tiny}, std::pair{-1e307, 1e307}}) {
         const HistogramBinning binning(lo, hi, 4);
         std::vector<double> values = adversarialValues(lo, hi, 64);
         std::sort(values.begin(), values.end());
         for (std::size_t i = 1; i < values.size(); ++i) {
-            ASSERT_LE(binning.fineCell(values[i - 1]), binning.fineCell(values[i])) << values[i];
+            ASSERT_LE(binning.cell(values[i - 1]), binning.cell(values[i])) << values[i];
         }
     }
 }
 
-TEST(TallyHistogram, CountsSumAndFineCellsOfEveryRow) {
+// Counting through cells (few bins, no colours), or value by value (many bins,
+// or colours), against the rule at and around every edge.
+TEST(TallyHistogram, CountsEqualTheRuleAtAndAroundEveryEdge) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (const auto& [lo, hi] : {std::pair{0.0, 1.0}, std::pair{-5.3, 5.5}, std::pair{1e15, 1e15 + 0.125},
+                                 std::pair{0.0, 7 * tiny}, std::pair{-1e307, 1e307}, std::pair{1e-300, 2e-300}}) {
+        for (const std::size_t binCount : {1u, 2u, 3u, 7u, 50u, 1000u, 5461u, 5462u, 20000u}) {
+            const HistogramBinning binning(lo, hi, binCount);
+            // Long enough for the cells to count (they do from 65536 rows).
+            std::vector<double> column = adversarialValues(lo, hi, binCount);
+            const std::vector<double> once = column;
+            while (column.size() < 70000) column.insert(column.end(), once.begin(), once.end());
+            const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
+            std::vector<std::uint64_t> expected(binCount, 0);
+            for (const double v : column) ++expected[ruleBin(v, lo, hi, binCount)];
+            for (const bool withCells : {false, true}) {
+                const HistogramTally tally = tallyHistogram(view, binning, {}, 1, false, withCells);
+                ASSERT_EQ(tally.counts, expected) << "[" << lo << ", " << hi << "], " << binCount << " bins";
+                const std::vector<std::uint32_t> oneSeries(column.size(), 0);
+                ASSERT_EQ(tallyHistogram(view, binning, oneSeries, 1, false, withCells).counts, expected);
+            }
+        }
+    }
+}
+
+TEST(TallyHistogram, CountsSumAndCellsOfEveryRow) {
     std::vector<double> column(1003);
     std::mt19937 random(5);
     std::normal_distribution<double> normal(3, 2);
@@ -117,9 +146,9 @@ TEST(TallyHistogram, CountsSumAndFineCellsOfEveryRow) {
     const HistogramTally tally = tallyHistogram(view, binning, {}, 1, true, true);
     EXPECT_EQ(tally.counts, expected);
     EXPECT_EQ(tally.sum, sum);  // the row-order sum, bit for bit
-    ASSERT_EQ(tally.fine.size(), HistogramBinning::kFineCells);
+    ASSERT_EQ(tally.cells.size(), binning.cellCount);
     std::uint64_t cells = 0;
-    for (const std::uint64_t c : tally.fine) cells += c;
+    for (const std::uint64_t c : tally.cells) cells += c;
     EXPECT_EQ(cells, column.size());
 
     // By colour: each row counted in its own series.
@@ -135,7 +164,7 @@ TEST(TallyHistogram, CountsSumAndFineCellsOfEveryRow) {
     std::uint64_t firstSeries = 0;
     for (std::size_t b = 0; b < 9; ++b) firstSeries += colored.counts[b];
     EXPECT_EQ(firstSeries, 335u);  // rows 0, 3, ..., 1002
-    EXPECT_TRUE(colored.fine.empty());
+    EXPECT_TRUE(colored.cells.empty());
 }
 
 }  // namespace

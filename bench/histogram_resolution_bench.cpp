@@ -8,12 +8,12 @@
 #include "plot/histogram.h"
 #include "plot/numeric_column.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -75,21 +75,6 @@ void histogram(benchmark::State& state, bool lines) {
     }
 }
 
-// Keeps the console output and remembers each case's mean real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,11 +91,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto floor = reporter.seconds.find(floorName);
-    if (floor == reporter.seconds.end()) return 0;
-    std::printf("\n1e7 values, time over the floor pass (aim for the 50-bin histogram: two passes, about 2x)\n");
-    for (const auto& [name, time] : reporter.seconds) {
-        if (name != floor->first) std::printf("  %-60s %.2fx\n", name.c_str(), time / floor->second);
-    }
+    reporter.printRatios(floorName,
+                         "1e7 values, time over the floor pass (aim for the 50-bin histogram: two passes, about 2x)");
     return 0;
 }

@@ -7,11 +7,11 @@
 
 #include "plot/scatter.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,21 +103,6 @@ void resolution(benchmark::State& state, Variant variant) {
     }
 }
 
-// Keeps the console output and remembers each case's mean real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,11 +121,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto floor = reporter.seconds.find("floor: read two float64 columns, write float positions");
-    if (floor == reporter.seconds.end()) return 0;
-    std::printf("\n1e7 points, time over the floor pass (bar for the plain layer: 3.0)\n");
-    for (const auto& [name, time] : reporter.seconds) {
-        if (name != floor->first) std::printf("  %-60s %.2fx\n", name.c_str(), time / floor->second);
-    }
+    reporter.printRatios("floor: read two float64 columns, write float positions",
+                         "1e7 points, time over the floor pass (bar for the plain layer: 3.0)");
     return 0;
 }

@@ -19,8 +19,9 @@ struct Extremes {
 // long dependency chains, so the compiler vectorises it. The lanes see the rows
 // out of order, which matters only for zeros (0 and -0 compare equal): a zero
 // extreme takes the sign of the first zero in row order. A NaN slips through the
-// comparisons, so each lane also sums v - v, which is 0 unless v is NaN or
-// infinite. values is not empty.
+// comparisons, so each maximum also adds v - v, which is 0 (leaving it as it is,
+// but for the sign of a zero) unless v is NaN or infinite, when the lane's
+// maximum turns NaN for good. values is not empty.
 template <typename T>
 Extremes extremesOf(std::span<const T> values) {
     constexpr std::size_t kLanes = 32;
@@ -29,7 +30,6 @@ Extremes extremesOf(std::span<const T> values) {
     std::array<double, kLanes> lo{};
     lo.fill(static_cast<double>(values[0]));
     std::array<double, kLanes> hi = lo;
-    std::array<double, kLanes> check{};
     const std::size_t n = values.size();
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
@@ -37,22 +37,20 @@ Extremes extremesOf(std::span<const T> values) {
         for (std::size_t j = 0; j < kLanes; ++j) {
             const double v = static_cast<double>(values[i + j]);
             lo[j] = v < lo[j] ? v : lo[j];
-            hi[j] = v > hi[j] ? v : hi[j];
-            check[j] += v - v;
+            hi[j] = (v > hi[j] ? v : hi[j]) + (v - v);
         }
     }
     for (; i < n; ++i) {
         const double v = static_cast<double>(values[i]);
         lo[0] = v < lo[0] ? v : lo[0];
-        hi[0] = v > hi[0] ? v : hi[0];
-        check[0] += v - v;
+        hi[0] = (v > hi[0] ? v : hi[0]) + (v - v);
     }
     Extremes e{lo[0], hi[0], true};
-    double checkSum = check[0];
-    for (std::size_t j = 1; j < kLanes; ++j) {
+    double checkSum = 0;  // NaN when a lane saw a non-finite value
+    for (std::size_t j = 0; j < kLanes; ++j) {
         e.min = lo[j] < e.min ? lo[j] : e.min;
         e.max = hi[j] > e.max ? hi[j] : e.max;
-        checkSum += check[j];
+        checkSum += hi[j] - hi[j];
     }
     e.finite = checkSum == 0;
     if (e.finite && (e.min == 0 || e.max == 0)) {

@@ -115,15 +115,24 @@ struct Bytes {
     std::size_t size = 0;
 };
 
+// Room for more of the stream, keeping what is written: noise comes out a little
+// larger than it went in, ordinary figures far smaller.
+void growOutput(Bytes& out, std::size_t& capacity, isal_zstream& stream) {
+    const auto used = static_cast<std::size_t>(stream.next_out - out.data.get());
+    capacity = capacity * 2;
+    auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::memcpy(larger.get(), out.data.get(), used);
+    out.data = std::move(larger);
+    stream.next_out = out.data.get() + used;
+    stream.avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(capacity - used, UINT32_MAX));
+}
+
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
-// The filtered image fits in 32 bits (fitsPngEncoder), and the stream grows no
-// larger than it plus a stored block's header per 64 KiB.
 Bytes compressRows(const RgbaImage& canvas) {
     const std::size_t length = std::size_t{canvas.width} * 4;
-    const std::size_t total = (length + 1) * canvas.height;
-    const std::size_t bound = total + 5 * (total / 65535 + 1) + ISAL_DEF_MAX_HDR_SIZE + 64;
-    Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
+    std::size_t capacity = (length + 1) * canvas.height / 8 + (std::size_t{1} << 20);
+    Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(capacity), 0};
     const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL2_DEFAULT);
     isal_zstream stream{};
     isal_deflate_init(&stream);
@@ -133,7 +142,7 @@ Bytes compressRows(const RgbaImage& canvas) {
     stream.gzip_flag = IGZIP_ZLIB;
     stream.flush = NO_FLUSH;
     stream.next_out = out.data.get();
-    stream.avail_out = static_cast<std::uint32_t>(bound);
+    stream.avail_out = static_cast<std::uint32_t>(capacity);
 
     constexpr std::size_t kBandBytes = std::size_t{1} << 18;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / (length + 1));
@@ -146,14 +155,24 @@ Bytes compressRows(const RgbaImage& canvas) {
             const std::uint8_t* row = canvas.pixels.data() + y * length;
             filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1));
         }
+        const bool last = first + rows == canvas.height;
         stream.next_in = band.get();
         stream.avail_in = static_cast<std::uint32_t>(rows * (length + 1));
-        stream.end_of_stream = first + rows == canvas.height ? 1 : 0;
-        // With room for the whole stream, each call takes all of its input.
-        if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0) throw std::bad_alloc();
+        stream.end_of_stream = last ? 1 : 0;
+        // A call stops early only when the output is full.
+        while (true) {
+            const std::uint8_t* const written = stream.next_out;
+            const std::uint32_t unread = stream.avail_in;
+            if (isal_deflate(&stream) != COMP_OK) throw std::bad_alloc();
+            if (stream.avail_in == 0 && (!last || stream.internal_state.state == ZSTATE_END)) break;
+            if (stream.avail_out == 0) {
+                growOutput(out, capacity, stream);
+            } else if (stream.next_out == written && stream.avail_in == unread) {
+                throw std::bad_alloc();  // no progress with room left: never expected
+            }
+        }
     }
-    if (stream.internal_state.state != ZSTATE_END) throw std::bad_alloc();
-    out.size = stream.total_out;
+    out.size = static_cast<std::size_t>(stream.next_out - out.data.get());
     return out;
 }
 

@@ -46,18 +46,20 @@ void expectWriteFailure(const std::function<void()>& write, const std::string& s
 
 TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
     // Rows are compressed a band of about 256 KiB at a time: one band, several
-    // with a short last one, and rows wider than a band.
+    // with a short last one, and rows wider than a band. Pure noise comes out
+    // larger than it went in, past the room first set aside for the stream.
     const struct {
         std::uint32_t width, height;
-    } sizes[] = {{67, 41}, {1000, 300}, {70000, 3}};
-    for (const auto [w, h] : sizes) {
+        bool noise;
+    } sizes[] = {{67, 41, false}, {1000, 300, false}, {70000, 3, false}, {800, 600, true}};
+    for (const auto [w, h, noise] : sizes) {
         // Flat runs, gradients and noise, with every alpha: each filter gets rows to win.
         RgbaImage canvas = makeCanvas(w, h, {10, 20, 30, 0});
         std::mt19937 random(7);
         for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
             const std::size_t y = i / (std::size_t{w} * 4);
-            if (y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
-            if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
+            if (noise || y % 3 == 0) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+            else if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
         }
         int width = 0, height = 0;
         const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);

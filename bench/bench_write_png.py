@@ -7,7 +7,7 @@ PNG file: a 1e6-point scatter of 6-pixel discs in one colour (bar: write_png at
 least 10x faster) and a 50-bin histogram of 1e7 values (bar: at least 5x faster).
 Then the peak memory of a 1e7-point scatter write_png, in a fresh process,
 against the size of its two input arrays (bar: at most 2x). Prints the best of
-several runs and the ratios; nothing is asserted.
+five turns each and the ratios; nothing is asserted.
 """
 
 import json
@@ -52,13 +52,16 @@ HISTOGRAM = template(
 )
 
 
-def best(run, repeat):
-    times = []
+def best_of_each(runs, repeat):
+    """The best time of each run, the runs taking turns so that a burst of load
+    elsewhere on the machine falls on both sides alike."""
+    times = [float("inf")] * len(runs)
     for _ in range(repeat):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        for i, run in enumerate(runs):
+            start = time.perf_counter()
+            run()
+            times[i] = min(times[i], time.perf_counter() - start)
+    return times
 
 
 def kestrin_plot(folder, spec, columns):
@@ -88,8 +91,8 @@ def matplotlib_figure(draw, out):
 def compare(name, folder, spec, columns, draw, bar, repeat):
     plot = kestrin_plot(folder, spec, columns)
     out = pathlib.Path(folder) / "kestrin.png"
-    ours = best(lambda: plot.write_png(str(out)), repeat)
-    theirs = best(lambda: matplotlib_figure(draw, pathlib.Path(folder) / "matplotlib.png"), repeat)
+    ours, theirs = best_of_each([lambda: plot.write_png(str(out)),
+                                 lambda: matplotlib_figure(draw, pathlib.Path(folder) / "matplotlib.png")], repeat)
     print(f"{name}: write_png {ours * 1e3:9.1f} ms   matplotlib Agg {theirs * 1e3:9.1f} ms   "
           f"speed-up {theirs / ours:6.1f}x (bar {bar}x)")
 
@@ -128,10 +131,10 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         x, y = rng.normal(size=1_000_000), rng.normal(size=1_000_000)
         compare("1e6-point scatter", folder, SCATTER, {"d.x": x, "d.y": y},
-                lambda axes: axes.scatter(x, y, s=size, c=COLOR, marker="o", linewidths=0), 10, 3)
+                lambda axes: axes.scatter(x, y, s=size, c=COLOR, marker="o", linewidths=0), 10, 5)
         values = rng.normal(size=10_000_000)
         compare("1e7-value histogram", folder, HISTOGRAM, {"d.v": values},
-                lambda axes: axes.hist(values, bins=50, color=COLOR), 5, 3)
+                lambda axes: axes.hist(values, bins=50, color=COLOR), 5, 5)
         memory(folder)
 
 

@@ -1,6 +1,8 @@
 """Inputs that would crash the process if a guard failed run in a child process,
 so a crash fails one test instead of the whole suite."""
 
+import json
+import re
 import subprocess
 import sys
 import textwrap
@@ -8,6 +10,7 @@ import textwrap
 import pytest
 
 DEEP = "[" * 100000
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
 def run_child(code):
@@ -199,3 +202,23 @@ def test_a_lying_length_reserves_nothing_near_it(tmp_path, item):
         """
     )
     assert out == "the real end"
+
+
+def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn(tmp_path):
+    # 2000 panels of 10,000 ticks each: within every axis's own cap, 20 million lines and labels in all.
+    template = {"layout": {"rows": 40, "cols": 50}, "panels": [{"xAxis": {"tickCount": 10000}}] * 2000}
+    path = tmp_path / "ticks.json"
+    path.write_text(json.dumps(template))
+    out = run_limited(
+        f"""
+        import _kestrin
+        plot = _kestrin.plot({str(path)!r}).set_default_font({FONT!r})
+        try:
+            plot.get_commands()
+        except RuntimeError as e:
+            print(e)
+        """,
+        cpu_seconds=20,
+        memory_bytes=1 << 30,
+    )
+    assert re.fullmatch(r"resolvePlotIR: ticks across the figure must be <= 1000000 at 'panels\[\d+\]\.xAxis\.tickCount'", out)

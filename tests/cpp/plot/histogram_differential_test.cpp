@@ -143,19 +143,19 @@ T stepped(T x, int steps) {
 enum class Spot { Edges, CellBoundaries, Uniform, Clustered, Ties, Zeros, Constant };
 
 struct Generator {
-    const char* name;
+    const char* name;  // also the test's name
     Spot spot;
     int steps;  // each value also this many units in the last place below and above
 };
 
 const Generator kGenerators[] = {
-    {"bin edges", Spot::Edges, 3},
-    {"cell boundaries", Spot::CellBoundaries, 2},
-    {"uniform", Spot::Uniform, 0},
-    {"clustered with outliers", Spot::Clustered, 1},
-    {"heavy ties", Spot::Ties, 0},
-    {"signed zeros", Spot::Zeros, 1},
-    {"constant", Spot::Constant, 0},
+    {"BinEdges", Spot::Edges, 3},
+    {"CellBoundaries", Spot::CellBoundaries, 2},
+    {"Uniform", Spot::Uniform, 0},
+    {"ClusteredWithOutliers", Spot::Clustered, 1},
+    {"HeavyTies", Spot::Ties, 0},
+    {"SignedZeros", Spot::Zeros, 1},
+    {"Constant", Spot::Constant, 0},
 };
 
 // Every index of [0, last] when there are few, else the ends and a sample.
@@ -384,40 +384,47 @@ void checkCase(const Case& c, std::mt19937_64& random) {
               outcome([&] { return dataAxisReadAgain(panel, c.dataOnY, ir.datasets[0].fields[0], p); }));
 }
 
-// Every generator, range and bin count; the element type, length, order,
-// colours and data axis are drawn for each, so that each meets many of the
-// others without the whole product's cost.
-TEST(HistogramDifferential, EqualsTheRulesOnAdversarialColumns) {
-    std::mt19937_64 random(20261215);
-    std::mt19937 turns(3);
-    for (const Generator& g : kGenerators) {
-        for (const Range& range : kRanges) {
-            for (const std::size_t bins : kBinCounts) {
-                // With one cell to a bin, only a million bins' edges are of interest.
-                if (bins == 1000000 && (g.spot != Spot::Edges || !range.millionBins)) continue;
-                const bool longColumn = turns() % 4 == 0;
-                const std::size_t rows = longColumn ? kLongRowCounts[turns() % 3] : kShortRowCounts[turns() % 5];
-                const auto order = static_cast<Order>(turns() % 4);
-                const bool colored = turns() % 3 == 0;
-                const bool dataOnY = turns() % 2 == 0;
-                const bool withAxis = turns() % 3 == 0;
-                const Case c{g, range, bins, rows, order, colored, dataOnY, withAxis};
-                const auto type = turns() % 5;
-                SCOPED_TRACE(testing::Message() << g.name << ", " << range.name << ", " << bins << " bins, " << rows
-                                                << " rows, order " << static_cast<int>(c.order) << ", colours "
-                                                << c.colored << ", type " << type);
-                switch (type) {
-                    case 0: checkCase<double>(c, random); break;
-                    case 1: checkCase<float>(c, random); break;
-                    case 2: checkCase<long double>(c, random); break;
-                    case 3: checkCase<int>(c, random); break;
-                    default: checkCase<unsigned long long>(c, random); break;
-                }
-                if (testing::Test::HasFatalFailure()) return;
+// One test per generator (so they run side by side), over every range and bin
+// count; the element type, length, order, colours and data axis are drawn for
+// each, so that each meets many of the others without the whole product's cost.
+class HistogramDifferentialColumns : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(HistogramDifferentialColumns, EqualTheRules) {
+    const Generator& g = kGenerators[GetParam()];
+    std::mt19937_64 random(20261215 + GetParam());
+    std::mt19937 turns(static_cast<std::mt19937::result_type>(3 + GetParam()));
+    for (const Range& range : kRanges) {
+        for (const std::size_t bins : kBinCounts) {
+            // With one cell to a bin, only a million bins' edges are of interest.
+            if (bins == 1000000 && (g.spot != Spot::Edges || !range.millionBins)) continue;
+            const bool longColumn = turns() % 4 == 0;
+            const std::size_t rows = longColumn ? kLongRowCounts[turns() % 3] : kShortRowCounts[turns() % 5];
+            const auto order = static_cast<Order>(turns() % 4);
+            const bool colored = turns() % 3 == 0;
+            const bool dataOnY = turns() % 2 == 0;
+            const bool withAxis = turns() % 3 == 0;
+            const Case c{g, range, bins, rows, order, colored, dataOnY, withAxis};
+            const auto type = turns() % 5;
+            SCOPED_TRACE(testing::Message() << range.name << ", " << bins << " bins, " << rows
+                                            << " rows, order " << static_cast<int>(c.order) << ", colours "
+                                            << c.colored << ", type " << type);
+            switch (type) {
+                case 0: checkCase<double>(c, random); break;
+                case 1: checkCase<float>(c, random); break;
+                case 2: checkCase<long double>(c, random); break;
+                case 3: checkCase<int>(c, random); break;
+                default: checkCase<unsigned long long>(c, random); break;
             }
+            if (testing::Test::HasFatalFailure()) return;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Generators, HistogramDifferentialColumns,
+                         testing::Range<std::size_t>(0, std::size(kGenerators)),
+                         [](const testing::TestParamInfo<std::size_t>& generator) {
+                             return kGenerators[generator.param].name;
+                         });
 
 // ---- Extremes: the lanes against a row-order scan.
 

@@ -39,8 +39,7 @@ void checkFigureBudget(const PlotSpec& spec, const BoundIR& bound, std::size_t p
         if (layer.kind != LayerKind::Histogram || layer.panelIndex >= panelCount) continue;
         const LayerSpec& layerSpec = spec.panels[layer.panelIndex].layers[layer.layerIndex];
         const std::uint64_t bins = layerSpec.histogramConfig.binCount;
-        const std::uint64_t series =
-            layer.colorField ? layerSpec.histogramMapping.colorMapping.categories.size() : 1;
+        const std::uint64_t series = histogramSeriesCount(layerSpec, layer);
         if (bins == 0 || bins > maxHistogramBins || series > maxHistogramBinCells / bins) continue;
         cells += bins * series;
         if (cells > maxFigureBinCells) {

@@ -16,6 +16,11 @@
 inline constexpr std::uint64_t maxHistogramBins = 1000000;
 inline constexpr std::uint64_t maxHistogramBinCells = 10000000;  // bins times colour series
 
+// One series per colour category, or a single one without a colour mapping.
+inline std::uint64_t histogramSeriesCount(const LayerSpec& layer, const BoundLayer& bound) {
+    return bound.colorField ? layer.histogramMapping.colorMapping.categories.size() : 1;
+}
+
 struct HistogramSeries {
     std::int32_t colorIndex = -1;  // colour category, -1 without a colour mapping
     std::vector<double> values;    // one per bin, after the value mode

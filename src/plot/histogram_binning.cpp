@@ -79,7 +79,7 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     const std::uint64_t binCount = config.binCount;
     if (binCount == 0) throwResolveError("histogram binCount must be > 0", binCountPath);
     if (binCount > maxHistogramBins) throwResolveError("histogram binCount must be <= 1000000", binCountPath);
-    const std::uint64_t seriesCount = bound.colorField ? colorMapping.categories.size() : 1;
+    const std::uint64_t seriesCount = histogramSeriesCount(layer, bound);
     if (seriesCount > maxHistogramBinCells / binCount) {
         throwResolveError("histogram binCount times color series must be <= 10000000", binCountPath);
     }

@@ -2,7 +2,7 @@
 //    filled by registerFonts from the template's "fonts" list.
 // 2. compileTemplateToSpec, buildBoundIR, resolvePlotIR, generateDrawList: the
 //    template becomes the draw list, every stage's exception passing unchanged.
-// 3. The spec, bound IR and resolved plot are released before painting: the
+// 3. The PlotSpec, BoundIR and ResolvedPlot are released before painting: the
 //    list owns everything that is drawn.
 // 4. writeDrawListPng: size checks before the canvas exists, the background
 //    copied into every pixel, each command painted in order under the clip

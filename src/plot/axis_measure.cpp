@@ -65,7 +65,7 @@ void checkAxisDecorations(const AxisSpec& axis, const std::string& axisPath) {
         throwResolveError("tickCount must be <= " + std::to_string(maxTickCount), axisPath + ".tickCount");
     }
     if (minorTickTotal(axis) > maxMinorTicks) {
-        throwResolveError("minor ticks must be <= " + std::to_string(maxMinorTicks), axisPath + ".minorTickCount");
+        throwResolveError("minor ticks across the axis must be <= " + std::to_string(maxMinorTicks), axisPath + ".minorTickCount");
     }
 }
 

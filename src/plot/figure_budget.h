@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::uint64_t maxFigureTicks = 1000000;      // major and minor, over every visible axis
+inline constexpr std::uint64_t maxFigureTicks = 200000;      // major and minor, over every visible axis
 inline constexpr std::uint64_t maxFigureBinCells = 10000000;  // bins times colour series, over every histogram
 
 // panelCount: how many panels the grid places. Throws std::runtime_error

@@ -221,4 +221,4 @@ def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn
         cpu_seconds=20,
         memory_bytes=1 << 30,
     )
-    assert re.fullmatch(r"resolvePlotIR: ticks across the figure must be <= 1000000 at 'panels\[\d+\]\.xAxis\.tickCount'", out)
+    assert re.fullmatch(r"resolvePlotIR: ticks across the figure must be <= 200000 at 'panels\[\d+\]\.xAxis\.tickCount'", out)

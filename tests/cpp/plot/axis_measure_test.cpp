@@ -207,12 +207,12 @@ TEST(MeasureAxis, RefusalsInTheirOrder) {
              a.tickCount = 11;
              a.showMinorTicks = true;
              a.minorTickCount = 10001;
-         }, "resolvePlotIR: minor ticks must be <= 100000 at 'panels[0].xAxis.minorTickCount'"},
+         }, "resolvePlotIR: minor ticks across the axis must be <= 100000 at 'panels[0].xAxis.minorTickCount'"},
         {"minor tick product beyond 32 bits", [](AxisSpec& a) {
              a.tickCount = 10000;
              a.showMinorTicks = true;
              a.minorTickCount = std::numeric_limits<std::uint32_t>::max();
-         }, "resolvePlotIR: minor ticks must be <= 100000 at 'panels[0].xAxis.minorTickCount'"},
+         }, "resolvePlotIR: minor ticks across the axis must be <= 100000 at 'panels[0].xAxis.minorTickCount'"},
         {"label format", [](AxisSpec& a) { a.tickLabelFormat = "%d"; },
          "resolvePlotIR: unsupported tick label format '%d' at 'panels[0].xAxis.tickLabelFormat'"},
         {"label measurement names the tick", [](AxisSpec& a) { a.tickLabel.widthMode = TextBoxSizeMode::Fixed; },

@@ -54,35 +54,35 @@ std::string failure(const PlotSpec& spec, const BoundIR& bound, std::size_t pane
 }
 
 TEST(FigureBudget, TicksOfEveryVisibleAxisAddUpToTheCap) {
-    // 100 axes of 10,000 ticks reach the cap exactly; one tick more passes it.
-    EXPECT_EQ(failure(tickedPanels(100, 10000), {}, 100), "no failure");
-    PlotSpec spec = tickedPanels(101, 10000);
-    spec.panels[100].xAxis.tickCount = 1;
-    EXPECT_EQ(failure(spec, {}, 101),
-              "resolvePlotIR: ticks across the figure must be <= 1000000 at 'panels[100].xAxis.tickCount'");
+    // 20 axes of 10,000 ticks reach the cap exactly; one tick more passes it.
+    EXPECT_EQ(failure(tickedPanels(20, 10000), {}, 20), "no failure");
+    PlotSpec spec = tickedPanels(21, 10000);
+    spec.panels[20].xAxis.tickCount = 1;
+    EXPECT_EQ(failure(spec, {}, 21),
+              "resolvePlotIR: ticks across the figure must be <= 200000 at 'panels[20].xAxis.tickCount'");
 
     // Minor ticks count as drawn: 9 intervals of 1000 on top of the 10 majors.
-    spec = tickedPanels(100, 10000);
-    spec.panels[99].ySecondary.visible = true;
-    spec.panels[99].ySecondary.tickCount = 10;
-    spec.panels[99].ySecondary.showMinorTicks = true;
-    spec.panels[99].ySecondary.tickLineVisible = true;
-    spec.panels[99].ySecondary.minorTickCount = 1000;
-    spec.panels[99].xAxis.tickCount = 10000 - 9010;
-    EXPECT_EQ(failure(spec, {}, 100), "no failure");
-    spec.panels[99].xAxis.tickCount += 1;
-    EXPECT_EQ(failure(spec, {}, 100),
-              "resolvePlotIR: ticks across the figure must be <= 1000000 at 'panels[99].ySecondary.tickCount'");
+    spec = tickedPanels(20, 10000);
+    spec.panels[19].ySecondary.visible = true;
+    spec.panels[19].ySecondary.tickCount = 10;
+    spec.panels[19].ySecondary.showMinorTicks = true;
+    spec.panels[19].ySecondary.tickLineVisible = true;
+    spec.panels[19].ySecondary.minorTickCount = 1000;
+    spec.panels[19].xAxis.tickCount = 10000 - 9010;
+    EXPECT_EQ(failure(spec, {}, 20), "no failure");
+    spec.panels[19].xAxis.tickCount += 1;
+    EXPECT_EQ(failure(spec, {}, 20),
+              "resolvePlotIR: ticks across the figure must be <= 200000 at 'panels[19].ySecondary.tickCount'");
 }
 
 TEST(FigureBudget, OnlyAxesThatAreDrawnAndWithinTheirOwnCapCount) {
-    PlotSpec spec = tickedPanels(102, 10000);
+    PlotSpec spec = tickedPanels(22, 10000);
     spec.panels[0].visible = false;
     spec.panels[1].xAxis.visible = false;
     spec.panels[2].xAxis.tickCount = 10001;  // refused later by the axis's own cap, with its own message
-    EXPECT_EQ(failure(spec, {}, 102), "no failure");
+    EXPECT_EQ(failure(spec, {}, 22), "no failure");
     // Panels past the grid are never placed.
-    EXPECT_EQ(failure(tickedPanels(200, 10000), {}, 100), "no failure");
+    EXPECT_EQ(failure(tickedPanels(40, 10000), {}, 20), "no failure");
 }
 
 TEST(FigureBudget, HistogramBinsTimesSeriesAddUpOverLayers) {
@@ -113,8 +113,8 @@ TEST(FigureBudget, LayersPastTheirOwnCapsAreLeftToTheirOwnMessages) {
 }
 
 TEST(FigureBudget, ResolutionChecksTheFigureBeforeResolvingAPanel) {
-    PlotSpec spec = tickedPanels(101, 10000);
-    spec.layout = {101, 1, 0};
+    PlotSpec spec = tickedPanels(21, 10000);
+    spec.layout = {21, 1, 0};
     spec.figure.title.visible = false;
     spec.figure.legends.clear();
     try {
@@ -122,7 +122,7 @@ TEST(FigureBudget, ResolutionChecksTheFigureBeforeResolvingAPanel) {
         FAIL() << "no failure";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
-                     "resolvePlotIR: ticks across the figure must be <= 1000000 at 'panels[100].xAxis.tickCount'");
+                     "resolvePlotIR: ticks across the figure must be <= 200000 at 'panels[20].xAxis.tickCount'");
     }
 }
 

@@ -61,8 +61,26 @@ void store(PlotState& state, OwnedColumnMap& columns, const std::string& dataset
     }
 }
 
+// A masked array converts to its data with the mask dropped, so masked points
+// would be drawn where their hidden values lie. Only a subclass can be one, and
+// only once numpy.ma is imported: plain arrays pay nothing.
+bool hasMaskedValues(const py::object& data) {
+    if (Py_IS_TYPE(data.ptr(), py::detail::npy_api::get().PyArray_Type_)) return false;
+    PyObject* ma = PyImport_GetModule(py::str("numpy.ma").ptr());
+    if (ma == nullptr) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        return false;
+    }
+    const auto module = py::reinterpret_steal<py::module_>(ma);
+    if (!py::isinstance(data, module.attr("MaskedArray"))) return false;
+    return module.attr("is_masked")(data).cast<bool>();
+}
+
 void ingestArray(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
                  const py::object& data) {
+    if (hasMaskedValues(data)) {
+        throw py::type_error("with_data() masked arrays with masked values are not supported");
+    }
     auto& api = py::detail::npy_api::get();
     PyObject* converted =
         api.PyArray_FromAny_(data.ptr(), api.PyArray_DescrFromType_(kNpyFloat64), 0, 0, kConversionFlags, nullptr);

@@ -19,6 +19,8 @@ class Item:
         np.array([1.5], dtype=np.float16),
         np.arange(6, dtype=np.float64)[::2],
         np.array([], dtype=np.float32),
+        np.ma.array([1.0, 2.0]),
+        np.ma.array([1.0, 2.0], mask=[False, False]),
         [1, 2.5, 3],
         (1.0,),
         range(4),
@@ -46,6 +48,11 @@ def test_accepted_data(empty_plot, data):
         (np.zeros((2, 2)), ValueError, "with_data() NumPy arrays must be 1D"),
         (np.float64(1.0), TypeError, "with_data() expects a 1D sequence or NumPy array"),
         (np.array(1.0), ValueError, "with_data() NumPy arrays must be 1D"),
+        (np.ma.array([1.0, 2.0], mask=[False, True]), TypeError,
+         "with_data() masked arrays with masked values are not supported"),
+        (np.ma.masked_invalid([1.0, np.nan]), TypeError, "with_data() masked arrays with masked values are not supported"),
+        (np.ma.array(np.zeros((2, 2)), mask=True), TypeError,
+         "with_data() masked arrays with masked values are not supported"),
         ([True, False], TypeError, "with_data() boolean sequences are not supported yet"),
         ([Item()], TypeError, "with_data() sequence items must be numbers or strings"),
         ([np.int64(1)], TypeError, "with_data() sequence items must be numbers or strings"),
@@ -192,3 +199,20 @@ def test_rebinding_releases_the_old_column_only_after_the_maps_are_complete(empt
     assert sys.getrefcount(second) == base + 1
     empty_plot.with_data("d.x", [3.0])
     assert sys.getrefcount(second) == base
+
+
+def test_a_masked_array_without_masked_values_draws_its_data(write_template):
+    import _kestrin
+
+    template = write_template(
+        '{"datasets": [{"name": "d", "schema": {"x": "number", "y": "number"}}],'
+        ' "panels": [{"layers": [{"type": "scatter", "dataset": "d",'
+        ' "mapping": {"x": {"field": "x"}, "y": {"field": "y"}}}]}]}'
+    )
+    font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    x, y = np.array([1.0, 2.0, 4.0]), np.array([3.0, -1.0, 0.5])
+
+    def commands(xs):
+        return _kestrin.plot(str(template)).set_default_font(font).with_data("d.x", xs).with_data("d.y", y).get_commands()
+
+    assert commands(np.ma.array(x, mask=[False] * 3)) == commands(x)

@@ -236,7 +236,7 @@ TEST(FontChecks, RefusesDamagedTablesBeforeStbReadsThem) {
 
 TEST(FontChecks, EveryInstalledFontOfTheTestPackagesRegisters) {
     int count = 0;
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/opentype/freefont"}) {
+    for (const auto& folder : {fonttest::kTtf.parent_path(), fonttest::kOtf.parent_path()}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             EXPECT_EQ(registerAndLayOut(fonttest::readBytes(entry.path())), "registered") << entry.path();
             ++count;

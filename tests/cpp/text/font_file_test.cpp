@@ -103,9 +103,8 @@ std::vector<std::uint8_t> collectionOf(const std::vector<std::vector<std::uint8_
 
 TEST(FontFile, RegistersTheFirstFaceOfACollection) {
     const ScratchDir dir;
-    const auto file = dir.write(
-        "pair.ttc", collectionOf({fonttest::readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"),
-                                  fonttest::readBytes(fonttest::kTtf)}));
+    const auto file =
+        dir.write("pair.ttc", collectionOf({fonttest::readBytes(fonttest::kMono), fonttest::readBytes(fonttest::kTtf)}));
     StbTextEngine engine;
     engine.registerFont("Pair", file, 400, FontStyle::Normal);
     // Monospaced: i and m advance alike, as they do not in DejaVu Sans.

@@ -9,11 +9,11 @@
 
 namespace {
 
+using fonttest::kMono;
+using fonttest::kSerif;
 using Kestrin::StbTextEngine;
 
 const std::filesystem::path kSans = KESTRIN_TEST_TTF;
-const std::filesystem::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-const std::filesystem::path kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const std::filesystem::path kFree = KESTRIN_TEST_OTF;
 
 struct Registration {

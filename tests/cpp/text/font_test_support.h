@@ -15,6 +15,8 @@ namespace fonttest {
 
 inline const std::filesystem::path kTtf = KESTRIN_TEST_TTF;
 inline const std::filesystem::path kOtf = KESTRIN_TEST_OTF;
+inline const std::filesystem::path kMono = KESTRIN_TEST_MONO_TTF;
+inline const std::filesystem::path kSerif = KESTRIN_TEST_SERIF_TTF;
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
     std::vector<std::uint8_t> bytes(std::filesystem::file_size(file));

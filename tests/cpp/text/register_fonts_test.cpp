@@ -148,13 +148,13 @@ TEST(RegisterFonts, ReadsTheFilesAgainOnEveryCallAndTheLaterEntryOfAKeyWins) {
     StbTextEngine engine;
     EXPECT_EQ(outcome(engine, json), "ok");
     EXPECT_EQ(widthOfM(engine, "Sans"), 1995);  // DejaVu Sans
-    fonttest::writeBytes(file, fonttest::readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    fonttest::writeBytes(file, fonttest::readBytes(fonttest::kMono));
     EXPECT_EQ(outcome(engine, json), "ok");
     EXPECT_EQ(widthOfM(engine, "Sans"), 1233);  // DejaVu Sans Mono
 
     const std::string twice = R"({"fonts": [{)" + kValid + R"("weight": 400}, {"family": "SANS", "style": "normal", "path": ")" +
                               file.string() + R"(", "weight": 400}]})";
-    fonttest::writeBytes(file, fonttest::readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    fonttest::writeBytes(file, fonttest::readBytes(fonttest::kMono));
     StbTextEngine fresh;
     EXPECT_EQ(outcome(fresh, twice), "ok");
     EXPECT_EQ(widthOfM(fresh, "sans"), 1233);

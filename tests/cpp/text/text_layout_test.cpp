@@ -13,13 +13,13 @@
 
 namespace {
 
+using fonttest::kMono;
 using Kestrin::LayoutOptions;
 using Kestrin::StbTextEngine;
 using Kestrin::TextLayout;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-const std::filesystem::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // The font's own values, read through stb from a parse of the test's own.
 class StbFont {

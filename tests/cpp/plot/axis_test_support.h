@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the axis tests: data columns over test vectors, with the text
-// tests' engine and failure message.
+// tests' engine and the failure message.
 
 #include "plot/data_view.h"
+
+#include "../message_of.h"
 #include "plot_text_test_support.h"
 
 #include <typeinfo>
@@ -11,7 +13,7 @@
 namespace axistest {
 
 using plottext::engine;
-using plottext::messageOf;
+using testerrors::messageOf;
 
 template <typename T>
 DataView column(const std::vector<T>& values, DataKind kind = DataKind::Number) {

@@ -1,5 +1,6 @@
 #include "plot/legend.h"
 
+#include "../message_of.h"
 #include "plot_text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 using plottext::engine;
 using plottext::layoutOf;
-using plottext::messageOf;
+using testerrors::messageOf;
 
 LegendElementSpec element(const std::string& label) {
     LegendElementSpec e;

@@ -1,15 +1,12 @@
 #pragma once
 // Shared by the text box, title and legend tests: an engine holding the test
-// font as family "Default", the layout the engine itself gives a spec, and the
-// message of a failing call.
+// font as family "Default", and the layout the engine itself gives a spec.
 
 #include "../text/font_test_support.h"
 #include "template/plot_spec.h"
 #include "text/stb_text_engine.h"
 
-#include <exception>
 #include <limits>
-#include <string>
 
 namespace plottext {
 
@@ -27,16 +24,6 @@ inline Kestrin::TextLayout layoutOf(const TextSpec& spec,
                                     float maxWidth = std::numeric_limits<float>::infinity()) {
     return engine().layoutText(spec.fontFamily, spec.fontWeight, FontStyle::Normal, spec.fontSize, spec.text,
                                Kestrin::LayoutOptions{maxWidth, spec.wrapMode});
-}
-
-template <typename Call>
-std::string messageOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
 }
 
 }  // namespace plottext

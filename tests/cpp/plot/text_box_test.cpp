@@ -1,5 +1,6 @@
 #include "plot/text_box.h"
 
+#include "../message_of.h"
 #include "plot_text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 using plottext::engine;
 using plottext::layoutOf;
-using plottext::messageOf;
+using testerrors::messageOf;
 
 const std::string kPath = "panels[0].xAxis.title";
 

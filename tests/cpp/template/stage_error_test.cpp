@@ -1,5 +1,7 @@
 #include "template/stage_error.h"
 
+#include "../message_of.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,14 +10,7 @@
 
 namespace {
 
-std::string messageOf(const std::function<void()>& raise) {
-    try {
-        raise();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testerrors::messageOf;
 
 TEST(StageError, EachShapeAddsThePrefixAndBothQuotes) {
     const std::string nul("a\0b", 3);
@@ -38,7 +33,7 @@ TEST(StageError, EachShapeAddsThePrefixAndBothQuotes) {
         {"NUL at the end", [&] { throwStageErrorAt("stage", "bad", nul); }, "stage: bad at 'a\\x00b'"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(messageOf(c.raise), c.message) << c.name;
+        EXPECT_EQ(messageOf<std::runtime_error>(c.raise), c.message) << c.name;
     }
 }
 

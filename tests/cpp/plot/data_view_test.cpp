@@ -1,10 +1,14 @@
 #include "plot/plot_state.h"
 
+#include "../message_of.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using testerrors::messageOf;
 
 TEST(DataView, AsChecksTheExactElementType) {
     const std::vector<double> values{1.5, 2.5, 3.5};
@@ -15,17 +19,8 @@ TEST(DataView, AsChecksTheExactElementType) {
     EXPECT_EQ(std::vector<double>(span.begin(), span.end()), values);
     EXPECT_EQ(view.kind, DataKind::Number);
     EXPECT_EQ(view.elementSize, 8u);
-    EXPECT_THROW(
-        {
-            try {
-                (void)view.as<float>();
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "DataView type mismatch");
-                throw;
-            }
-        },
-        std::runtime_error);
-    EXPECT_THROW((void)view.as<std::string>(), std::runtime_error);
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { (void)view.as<float>(); }), "DataView type mismatch");
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { (void)view.as<std::string>(); }), "DataView type mismatch");
 }
 
 TEST(DataView, ReadsTheOwnersBufferInPlace) {
@@ -43,7 +38,7 @@ TEST(DataView, StringsEmptyColumnsAndFreshEntries) {
     const DataView& strings = state.datasets.at({"d", "name"});
     EXPECT_EQ(strings.kind, DataKind::String);
     EXPECT_EQ(strings.as<std::string>()[1], "b");
-    EXPECT_THROW((void)strings.as<double>(), std::runtime_error);
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { (void)strings.as<double>(); }), "DataView type mismatch");
 
     state.withData("d.empty", std::span<const double>());
     EXPECT_TRUE(state.datasets.at({"d", "empty"}).as<double>().empty());

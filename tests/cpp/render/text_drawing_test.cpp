@@ -1,5 +1,6 @@
 #include "render/text_drawing.h"
 
+#include "../message_of.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace {
 
 using rendertest::kWhite;
 using rendertest::pixel;
+using testerrors::messageOf;
 
 const Color kInk{0, 0, 0, 255};
 
@@ -61,7 +63,9 @@ TEST_F(TextDrawing, EmptyTextPaintsNothingEvenWithoutFonts) {
     EXPECT_NO_THROW(drawText(canvas, std::nullopt, text("", {0, 0, 10, 10}), empty, cache));
     TextCommand invisible = text("A", {0, 0, 10, 10});
     invisible.color.a = 0;
-    EXPECT_THROW(drawText(canvas, std::nullopt, invisible, empty, cache), std::runtime_error);  // still laid out
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { drawText(canvas, std::nullopt, invisible, empty, cache); }),
+              "StbTextEngine: no registered font for family 'Default', weight 400, style 'normal', and no registered "
+              "'Default' fallback");  // still laid out
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 100);
     EXPECT_TRUE(painted(draw(invisible)).empty());
 }

@@ -5,6 +5,7 @@
 #include "text/stb_fault.h"
 #include "text/stb_text_engine.h"
 
+#include "../message_of.h"
 #include "font_test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ using fonttest::getU32;
 using fonttest::putU16;
 using fonttest::putU32;
 using fonttest::tableOffset;
+using testerrors::messageOf;
 
 // Registers the bytes and lays a few texts out with every wrap mode; "registered"
 // or the exception's message with the scratch path cut out.
@@ -251,10 +253,12 @@ TEST(StbBuild, FailedAssertionsAndOversizedConversionsThrow) {
     stbtt_fontinfo info;
     ASSERT_EQ(stbtt_InitFont(&info, font.data(), 0), 1);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    EXPECT_THROW(stbtt_GetGlyphBitmapBox(&info, stbtt_FindGlyphIndex(&info, 'H'), 1e30f, 1e30f, &x0, &y0, &x1, &y1),
-                 Kestrin::StbFault);
+    const int glyphH = stbtt_FindGlyphIndex(&info, 'H');
+    const std::string fault = "stb_truetype: malformed font data";
+    EXPECT_EQ(messageOf<Kestrin::StbFault>([&] { stbtt_GetGlyphBitmapBox(&info, glyphH, 1e30f, 1e30f, &x0, &y0, &x1, &y1); }),
+              fault);
     putU16(font, info.index_map, 2);  // a cmap format stb asserts on
-    EXPECT_THROW(stbtt_FindGlyphIndex(&info, 'H'), Kestrin::StbFault);
+    EXPECT_EQ(messageOf<Kestrin::StbFault>([&] { stbtt_FindGlyphIndex(&info, 'H'); }), fault);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "text/stb_text_engine.h"
 
+#include "../message_of.h"
 #include "font_test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 using fonttest::kMono;
 using fonttest::kSerif;
 using Kestrin::StbTextEngine;
+using testerrors::messageOf;
 
 const std::filesystem::path kSans = KESTRIN_TEST_TTF;
 const std::filesystem::path kFree = KESTRIN_TEST_OTF;
@@ -108,10 +110,16 @@ TEST(FontRegistry, ASameKeyReplacesTheEarlierFont) {
 }
 
 TEST(FontRegistry, ARefusedRegistrationLeavesTheRegistryAsItWas) {
+    const fonttest::ScratchDir dir;
+    const auto text = dir.write("text.ttf", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'});
     StbTextEngine engine;
     engine.registerFont("Serif", kSerif, 400, FontStyle::Normal);
-    EXPECT_THROW(engine.registerFont("Serif", "/nonexistent/font.ttf", 400, FontStyle::Normal), std::runtime_error);
-    EXPECT_THROW(engine.registerFont("Serif", "/etc/hostname", 400, FontStyle::Normal), std::runtime_error);
+    const auto refusal = [&](const std::filesystem::path& file) {
+        return messageOf<std::runtime_error>([&] { engine.registerFont("Serif", file, 400, FontStyle::Normal); });
+    };
+    EXPECT_EQ(refusal("/nonexistent/font.ttf"),
+              "StbTextEngine::registerFont: unable to open font file '/nonexistent/font.ttf'");
+    EXPECT_EQ(refusal(text), "StbTextEngine::registerFont: failed to initialize TTF '" + text.string() + "'");
     EXPECT_EQ(chosenFile(engine, "Serif", 400, FontStyle::Normal), "DejaVuSerif.ttf");
 }
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using rendertest::expectedBlend;
 using rendertest::kWhite;
 using rendertest::pixel;
 
@@ -166,12 +167,10 @@ TEST(Markers, TranslucentDiscsBlendOncePerMarker) {
     command.positions = {{20, 20}, {20, 20}, {38, 20}};
     command.fills = {half};
     CpuRenderer::drawMarkers(canvas, std::nullopt, command);
-    RgbaImage expected = makeCanvas(1, 1, kWhite);
-    blendPixel(expected, 0, 0, half, std::nullopt);
-    const Color once = pixel(expected, 0, 0);
-    blendPixel(expected, 0, 0, half, std::nullopt);
-    EXPECT_EQ(pixel(canvas, 20, 17), pixel(expected, 0, 0));
-    EXPECT_EQ(pixel(canvas, 23, 20), pixel(expected, 0, 0));
+    const Color once = expectedBlend(half, kWhite);
+    const Color twice = expectedBlend(half, once);
+    EXPECT_EQ(pixel(canvas, 20, 17), twice);
+    EXPECT_EQ(pixel(canvas, 23, 20), twice);
     EXPECT_EQ(pixel(canvas, 39, 20), once);
     EXPECT_EQ(pixel(canvas, 38, 23), once);
     EXPECT_EQ(pixel(canvas, 24, 20), kWhite);

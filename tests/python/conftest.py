@@ -25,3 +25,14 @@ def empty_plot(write_template):
 @pytest.fixture
 def examples_dir():
     return pathlib.Path(__file__).resolve().parents[2] / "examples"
+
+
+# The font the tests draw text with, from the fonts-dejavu-core package; a plain
+# constant as well, for parameter tables that are built before any fixture runs.
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+@pytest.fixture
+def font():
+    """The path of the font the tests draw text with."""
+    return FONT

@@ -3,13 +3,12 @@ import re
 import pytest
 
 import _kestrin
+from conftest import FONT
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
-
-def test_set_default_font_returns_the_same_plot_under_both_names(empty_plot):
-    assert empty_plot.set_default_font(FONT) is empty_plot
-    assert empty_plot.setDefaultFont(font_path=FONT) is empty_plot
+def test_set_default_font_returns_the_same_plot_under_both_names(empty_plot, font):
+    assert empty_plot.set_default_font(font) is empty_plot
+    assert empty_plot.setDefaultFont(font_path=font) is empty_plot
     assert empty_plot.set_default_font("") is empty_plot
     assert _kestrin.Plot.setDefaultFont.__name__ == "setDefaultFont"
 

@@ -6,7 +6,6 @@ import pytest
 
 import _kestrin
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NO_FONT = "get_commands() requires a default font in Python; call set_default_font(path_to_ttf) first"
 
 
@@ -30,8 +29,8 @@ def figure(**figure_keys):
 
 
 @pytest.fixture
-def load(write_template):
-    def load(template, font=FONT):
+def load(write_template, font):
+    def load(template, font=font):
         plot = _kestrin.plot(str(write_template(json.dumps(template))))
         return plot if font is None else plot.set_default_font(font)
 
@@ -164,7 +163,7 @@ def test_a_failed_set_default_font_leaves_no_font(load, tmp_path):
         plot.get_commands()
 
 
-def test_an_empty_font_path_gives_an_engine_without_fonts(load):
+def test_an_empty_font_path_gives_an_engine_without_fonts(load, font):
     template = {"figure": figure(title={"visible": True, "text": "T"}), "panels": [bare_panel()]}
     plot = load(template, font="")
     with pytest.raises(RuntimeError, match=re.escape(
@@ -172,7 +171,7 @@ def test_an_empty_font_path_gives_an_engine_without_fonts(load):
             "and no registered 'Default' fallback")):
         plot.get_commands()
     # The template's own fonts serve it.
-    plot.set_json_raw("fonts", json.dumps([{"family": "Default", "weight": 700, "style": "normal", "path": FONT}]))
+    plot.set_json_raw("fonts", json.dumps([{"family": "Default", "weight": 700, "style": "normal", "path": font}]))
     assert of_type(plot.get_commands(), "text")[-1]["text"] == "T"
 
 
@@ -196,10 +195,10 @@ def test_a_text_that_is_not_utf8_fails_to_decode(load):
         plot.get_commands()
 
 
-def test_a_plot_returned_from_the_function_that_built_it_renders_with_its_font(write_template):
+def test_a_plot_returned_from_the_function_that_built_it_renders_with_its_font(write_template, font):
     def build():
         template = {"figure": figure(title={"visible": True, "text": "Moved"}), "panels": [bare_panel()]}
-        return _kestrin.plot(str(write_template(json.dumps(template)))).set_default_font(FONT)
+        return _kestrin.plot(str(write_template(json.dumps(template)))).set_default_font(font)
 
     plot = build()
     title = of_type(plot.get_commands(), "text")[-1]

@@ -10,7 +10,6 @@ import textwrap
 import pytest
 
 DEEP = "[" * 100000
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
 def run_child(code):
@@ -204,7 +203,7 @@ def test_a_lying_length_reserves_nothing_near_it(tmp_path, item):
     assert out == "the real end"
 
 
-def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn(tmp_path):
+def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn(tmp_path, font):
     # 2000 panels of 10,000 ticks each: within every axis's own cap, 20 million lines and labels in all.
     template = {"layout": {"rows": 40, "cols": 50}, "panels": [{"xAxis": {"tickCount": 10000}}] * 2000}
     path = tmp_path / "ticks.json"
@@ -212,7 +211,7 @@ def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn
     out = run_limited(
         f"""
         import _kestrin
-        plot = _kestrin.plot({str(path)!r}).set_default_font({FONT!r})
+        plot = _kestrin.plot({str(path)!r}).set_default_font({font!r})
         try:
             plot.get_commands()
         except RuntimeError as e:

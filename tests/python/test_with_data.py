@@ -201,7 +201,7 @@ def test_rebinding_releases_the_old_column_only_after_the_maps_are_complete(empt
     assert sys.getrefcount(second) == base
 
 
-def test_a_masked_array_without_masked_values_draws_its_data(write_template):
+def test_a_masked_array_without_masked_values_draws_its_data(write_template, font):
     import _kestrin
 
     template = write_template(
@@ -209,7 +209,6 @@ def test_a_masked_array_without_masked_values_draws_its_data(write_template):
         ' "panels": [{"layers": [{"type": "scatter", "dataset": "d",'
         ' "mapping": {"x": {"field": "x"}, "y": {"field": "y"}}}]}]}'
     )
-    font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     x, y = np.array([1.0, 2.0, 4.0]), np.array([3.0, -1.0, 0.5])
 
     def commands(xs):

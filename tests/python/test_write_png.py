@@ -9,7 +9,6 @@ from PIL import Image
 
 import _kestrin
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 FAILED = "CpuRenderer::writePng: failed to write '{}'"
 
 
@@ -26,10 +25,10 @@ def scatter_template(width=300, height=200, background="#102030", shape="square"
 
 
 @pytest.fixture
-def figure(write_template):
+def figure(write_template, font):
     def make(template):
         plot = _kestrin.plot(str(write_template(json.dumps(template))))
-        return plot.set_default_font(FONT).with_data("d.x", np.array([1.0, 2.0, 3.0])).with_data("d.y", [1.0, 2.0, 3.0])
+        return plot.set_default_font(font).with_data("d.x", np.array([1.0, 2.0, 3.0])).with_data("d.y", [1.0, 2.0, 3.0])
 
     return make
 

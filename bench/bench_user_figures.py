@@ -136,8 +136,10 @@ CHILDREN = {"kestrin": kestrin_child, "matplotlib": matplotlib_child}
 def run_child(side, figure, n, folder):
     template = pathlib.Path(folder) / f"{figure}.json"
     out = pathlib.Path(folder) / f"{side}-{figure}.png"
+    # Neither side calls BLAS; the threads OpenBLAS starts when NumPy is imported
+    # would otherwise still be starting inside the clock of the small figure.
     result = subprocess.run([sys.executable, __file__, "--child", side, figure, str(n), str(template), str(out)],
-                            capture_output=True, text=True)
+                            capture_output=True, text=True, env=dict(os.environ, OPENBLAS_NUM_THREADS="1"))
     if result.returncode != 0:
         sys.exit(f"{side} {figure} {n} failed:\n{result.stderr}")
     return json.loads(result.stdout)

@@ -14,9 +14,10 @@ The two take turns, so a burst of load elsewhere on the machine falls on both
 alike. Cases and bars (matplotlib's time over ours): scatter 1e6 (at least 10x),
 histogram 1e7 (at least 12x), scatter 1e3 (at least 12x: the fixed cost of a
 figure). Then get_commands of a 1e6-point scatter against building the same
-(x, y) tuples in Python (bench_get_commands.py; bar: at most 1.1x).
-Prints the best of five runs (two with --quick), the ratios and the steps of our
-best run; nothing is asserted.
+(x, y) tuples in Python, in this process (bench_get_commands.py's figure; bar: at
+most 1.1x). Cases: scatter-1e6, histogram-1e7, scatter-1e3, get-commands-1e6.
+Prints the best of five runs (two with --quick), the ratios and the time of every
+step of the best runs; nothing is asserted.
 """
 
 import argparse
@@ -42,6 +43,7 @@ CASES = {
     "histogram-1e7": ("histogram", 10_000_000, 12),
     "scatter-1e3": ("scatter", 1_000, 12),
 }
+GET_COMMANDS = "get-commands-1e6"
 TEMPLATES = {"scatter": user_figures.scatter_template, "histogram": user_figures.histogram_template}
 DATA = {"scatter": user_figures.scatter_data, "histogram": user_figures.histogram_data}
 
@@ -125,7 +127,7 @@ def matplotlib_child(figure, n, template, out):
         axes.set_axisbelow(True)
         axes.grid(True, color="#e0e0e0", linewidth=PT)
 
-    clock.step("titles, ticks, grid", decorate)
+    clock.step("titles+ticks+grid", decorate)
     clock.step("savefig", lambda: canvas.savefig(out, dpi=100))
     return clock.report()
 
@@ -169,19 +171,19 @@ def compare(name, folder, repeat):
     print(f"{name:14} Kestrin {ours['total'] * 1e3:8.1f} ms (cpu {ours['cpu'] * 1e3:7.1f})   "
           f"matplotlib {theirs['total'] * 1e3:8.1f} ms (cpu {theirs['cpu'] * 1e3:7.1f})   "
           f"matplotlib/Kestrin {ratio:5.1f}x ({verdict} the bar of >= {bar}x)")
-    print(f"{'':14}   Kestrin ms: {steps_line(ours)}")
-    print(f"{'':14}   matplotlib ms: {steps_line(theirs)}")
+    print(f"{'':14}   Kestrin steps (ms): {steps_line(ours)}")
+    print(f"{'':14}   matplotlib steps (ms): {steps_line(theirs)}")
 
 
-def get_commands_ratio(folder):
+def get_commands_ratio(folder, repeat):
     import bench_get_commands
 
     rng = np.random.default_rng(3)
     x, y = rng.normal(size=1_000_000), rng.normal(size=1_000_000)
     scatter = bench_get_commands.load(folder, "get_commands", bench_get_commands.SCATTER, {"d.x": x, "d.y": y})
     bench_get_commands.ratio_line("get_commands scatter 1e6 (in this process) against list(zip(x.tolist(), y.tolist()))",
-                                  bench_get_commands.best(scatter.get_commands),
-                                  bench_get_commands.best(lambda: list(zip(x.tolist(), y.tolist()))), 1.1)
+                                  bench_get_commands.best(scatter.get_commands, repeat),
+                                  bench_get_commands.best(lambda: list(zip(x.tolist(), y.tolist())), repeat), 1.1)
 
 
 def header(repeat):
@@ -196,7 +198,7 @@ def header(repeat):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--quick", action="store_true", help="two runs of each side instead of five")
-    parser.add_argument("--case", action="append", choices=list(CASES), help="only this case (repeatable)")
+    parser.add_argument("--case", action="append", choices=[*CASES, GET_COMMANDS], help="only this case (repeatable)")
     parser.add_argument("--child", nargs=5, metavar=("SIDE", "FIGURE", "N", "TEMPLATE", "OUT"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.child:
@@ -208,10 +210,11 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for figure, template in TEMPLATES.items():
             (pathlib.Path(folder) / f"{figure}.json").write_text(json.dumps(template()))
-        for name in args.case or CASES:
-            compare(name, folder, repeat)
-        if not args.case:
-            get_commands_ratio(folder)
+        for name in args.case or [*CASES, GET_COMMANDS]:
+            if name == GET_COMMANDS:
+                get_commands_ratio(folder, repeat)
+            else:
+                compare(name, folder, repeat)
 
 
 if __name__ == "__main__":

@@ -40,7 +40,7 @@ RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine
 
 void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path) {
     if (list.width == 0 || list.height == 0) throw std::runtime_error("CpuRenderer::writePng: image buffer is empty");
-    if (!fitsPngEncoder(list.width, list.height)) failToWritePng(path);
+    checkFitsPngEncoder(list.width, list.height, path);
     writePngFile(paintDrawList(list, engine), path);
 }
 

@@ -16,8 +16,9 @@ namespace CpuRenderer {
 RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine);
 
 // Refuses an empty list ("CpuRenderer::writePng: image buffer is empty") and one
-// too large to encode ("CpuRenderer::writePng: failed to write '<path>'") before
-// allocating the canvas, then paints and writes the file.
+// too large to encode ("CpuRenderer::writePng: canvas <width>x<height> is too
+// large to write '<path>'") before allocating the canvas, then paints and writes
+// the file.
 void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path);
 
 // The whole pipeline for the state, painted and written to the path: with the

@@ -183,14 +183,20 @@ void removeIfRegularFile(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace
-
-void failToWritePng(const std::filesystem::path& path) {
+[[noreturn]] void failToWritePng(const std::filesystem::path& path) {
     throw std::runtime_error("CpuRenderer::writePng: failed to write " + ::quoted(path.string()));
 }
 
+}  // namespace
+
 bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
     return (std::uint64_t{width} * 4 + 1) * height <= 2147483647u;
+}
+
+void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::filesystem::path& path) {
+    if (fitsPngEncoder(width, height)) return;
+    throw std::runtime_error("CpuRenderer::writePng: canvas " + std::to_string(width) + "x" + std::to_string(height) +
+                             " is too large to write " + ::quoted(path.string()));
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
@@ -213,7 +219,7 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
 
 void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path) {
     if (path.native().find('\0') != std::string::npos) failToWritePng(path);
-    if (!fitsPngEncoder(canvas.width, canvas.height)) failToWritePng(path);
+    checkFitsPngEncoder(canvas.width, canvas.height, path);
     std::vector<std::uint8_t> png;
     try {
         png = encodePng(canvas);

@@ -11,12 +11,14 @@
 // The filtered image, (4 x width + 1) x height bytes, must stay within 2147483647.
 bool fitsPngEncoder(std::uint32_t width, std::uint32_t height);
 
+// Throws "CpuRenderer::writePng: canvas <width>x<height> is too large to write
+// '<path>'" for a size that fitsPngEncoder refuses.
+void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::filesystem::path& path);
+
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas);
 
-// Throws "CpuRenderer::writePng: failed to write '<path>'".
-[[noreturn]] void failToWritePng(const std::filesystem::path& path);
-
-// "CpuRenderer::writePng: failed to write '<path>'" when the image cannot be
-// encoded, the path holds a NUL byte, or opening, writing or closing fails; a
-// partly written regular file is removed.
+// "CpuRenderer::writePng: failed to write '<path>'" when the path holds a NUL
+// byte, the encoder runs out of memory, or opening, writing or closing fails; a
+// partly written regular file is removed. A canvas too large is refused as by
+// checkFitsPngEncoder.
 void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path);

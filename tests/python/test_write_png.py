@@ -110,6 +110,7 @@ def test_write_failures_name_the_path(figure, tmp_path, target):
 def test_a_canvas_too_large_to_encode_is_refused_before_it_is_allocated(figure, tmp_path):
     # 16384 x 32768 x 4 bytes would be 2 GiB; the encoder's limit refuses it first.
     path = tmp_path / "huge.png"
-    with pytest.raises(RuntimeError, match=re.escape(FAILED.format(path))):
+    message = f"CpuRenderer::writePng: canvas 16384x32768 is too large to write '{path}'"
+    with pytest.raises(RuntimeError, match=re.escape(message)):
         figure(scatter_template(width=16384, height=32768)).write_png(str(path))
     assert not path.exists()

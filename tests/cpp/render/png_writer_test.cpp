@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -35,13 +37,17 @@ std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& png, int& widt
     return out;
 }
 
-void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
+void expectFailure(const std::function<void()>& write, const std::string& message) {
     try {
         write();
-        ADD_FAILURE() << "no failure for " << shownPath;
+        ADD_FAILURE() << "no failure: " << message;
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), "CpuRenderer::writePng: failed to write '" + shownPath + "'");
+        EXPECT_EQ(e.what(), message);
     }
+}
+
+void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
+    expectFailure(write, "CpuRenderer::writePng: failed to write '" + shownPath + "'");
 }
 
 TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
@@ -110,10 +116,15 @@ TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {
         EXPECT_STREQ(e.what(), "CpuRenderer::writePng: image buffer is empty");
     }
     // (4w + 1) x h just above 2147483647, and one whose w x h x 4 wraps in 64 bits:
-    // painting either would first allocate gigabytes, or fail to.
+    // painting either would first allocate gigabytes, or fail to. The writer
+    // refuses such a canvas before it reads a pixel.
     const auto path = scratchFile("huge.png");
-    for (const auto& [w, h] : {std::pair{16384u, 32768u}, std::pair{4294967295u, 4294967295u}}) {
-        expectWriteFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, path.string());
+    for (const auto& [w, h, shown] : {std::tuple{16384u, 32768u, "16384x32768"},
+                                      std::tuple{4294967295u, 4294967295u, "4294967295x4294967295"}}) {
+        const std::string message =
+            "CpuRenderer::writePng: canvas " + std::string(shown) + " is too large to write '" + path.string() + "'";
+        expectFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, message);
+        expectFailure([&] { writePngFile(RgbaImage{w, h, {}}, path); }, message);
     }
     EXPECT_TRUE(fitsPngEncoder(16383, 32767));
     EXPECT_FALSE(std::filesystem::exists(path));

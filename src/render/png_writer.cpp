@@ -2,12 +2,14 @@
 
 #include "template/message_quote.h"
 
+#include <fcntl.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -183,6 +185,19 @@ void removeIfRegularFile(const std::filesystem::path& path) {
     }
 }
 
+// A write may take only part of the bytes (a pipe), or be interrupted by a
+// signal before it takes any.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ::ssize_t count = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        at += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
 [[noreturn]] void failToWritePng(const std::filesystem::path& path) {
     throw std::runtime_error("CpuRenderer::writePng: failed to write " + ::quoted(path.string()));
 }
@@ -226,10 +241,14 @@ void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path) {
     } catch (const std::bad_alloc&) {
         failToWritePng(path);
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) failToWritePng(path);
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
+    // Opened without blocking, so that a FIFO with no reader fails at once instead
+    // of waiting for one for ever; the writes then block again, for a reader that
+    // takes its time.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) failToWritePng(path);
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, png);
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         removeIfRegularFile(path);
         failToWritePng(path);

@@ -18,7 +18,7 @@ void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::f
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas);
 
 // "CpuRenderer::writePng: failed to write '<path>'" when the path holds a NUL
-// byte, the encoder runs out of memory, or opening, writing or closing fails; a
-// partly written regular file is removed. A canvas too large is refused as by
-// checkFitsPngEncoder.
+// byte, the encoder runs out of memory, or opening (a FIFO without a reader
+// among the failures), writing or closing fails; a partly written regular file
+// is removed. A canvas too large is refused as by checkFitsPngEncoder.
 void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 so a crash fails one test instead of the whole suite."""
 
 import json
+import os
 import re
 import subprocess
 import sys
@@ -45,6 +46,23 @@ def test_deep_nesting_is_refused_without_recursing(tmp_path, call, message):
         """
     )
     assert out == message.format(deep_file=deep_file)
+
+
+def test_a_fifo_without_a_reader_is_refused_instead_of_waiting_for_one(tmp_path):
+    (tmp_path / "empty.json").write_text("{}")
+    fifo = tmp_path / "fifo.png"
+    os.mkfifo(fifo)
+    out = run_child(
+        f"""
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r}).set_default_font({FONT!r})
+        try:
+            plot.write_png({str(fifo)!r})
+        except RuntimeError as e:
+            print(e)
+        """
+    )
+    assert out == f"CpuRenderer::writePng: failed to write '{fifo}'"
 
 
 def test_a_deep_path_builds_a_deep_document_that_is_released_without_recursing(tmp_path):

@@ -7,12 +7,18 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -106,6 +112,78 @@ TEST(PngWriter, FailuresNameThePath) {
     expectWriteFailure([&] { CpuRenderer::writeDrawListPng(list, nullptr, withNul); },
                        scratchFile("nul").string() + "\\x00.png");
     EXPECT_FALSE(std::filesystem::exists(scratchFile("nul")));
+}
+
+// About 16 KiB of PNG: noise does not compress.
+RgbaImage noiseCanvas() {
+    RgbaImage canvas = makeCanvas(64, 64, {0, 0, 0, 0});
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : canvas.pixels) byte = static_cast<std::uint8_t>(random());
+    return canvas;
+}
+
+// Runs in a child: 0 when writing fails with "failed to write '<path>'" and no
+// file is left at the path, which is then expected to hold no regular file.
+int failsToWrite(const RgbaImage& canvas, const std::filesystem::path& path) {
+    try {
+        writePngFile(canvas, path);
+    } catch (const std::runtime_error& e) {
+        const bool named = e.what() == "CpuRenderer::writePng: failed to write '" + path.string() + "'";
+        return named && !std::filesystem::is_regular_file(path) ? 0 : 2;
+    }
+    return 1;
+}
+
+TEST(PngWriter, RefusesAFifoWithoutAReaderAtOnce) {
+    const auto fifo = scratchFile("lonely-fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Waiting for a reader would hang the child until the alarm ends it.
+    EXPECT_EXIT((::alarm(20), std::_Exit(failsToWrite(noiseCanvas(), fifo))), testing::ExitedWithCode(0), "");
+    std::filesystem::remove(fifo);
+}
+
+TEST(PngWriter, WritesThroughAFifoToItsReaderAndToADevice) {
+    const RgbaImage canvas = noiseCanvas();
+    const std::vector<std::uint8_t> expected = encodePng(canvas);
+    const auto fifo = scratchFile("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // A writer of the test's own keeps the reader from seeing the end of the
+    // file before the writer under test has opened the FIFO.
+    const int keeper = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
+    // A pipe far smaller than the file: the writer must wait on the reader.
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
+    std::vector<std::uint8_t> received;
+    std::thread drain([&] {
+        std::uint8_t buffer[1000];
+        ::ssize_t count = 0;
+        while ((count = ::read(reader, buffer, sizeof buffer)) > 0) received.insert(received.end(), buffer, buffer + count);
+    });
+    EXPECT_NO_THROW(writePngFile(canvas, fifo));
+    ::close(keeper);
+    drain.join();
+    ::close(reader);
+    EXPECT_GT(expected.size(), 4096u * 2);
+    EXPECT_EQ(received, expected);
+    EXPECT_NO_THROW(writePngFile(canvas, "/dev/null"));
+    std::filesystem::remove(fifo);
+}
+
+// The file may grow to 4 KiB, a quarter of the PNG; past that a write fails.
+int failsToWriteBeyond4KiB(const std::filesystem::path& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return failsToWrite(noiseCanvas(), path);
+}
+
+TEST(PngWriter, RemovesARegularFileWrittenInPart) {
+    const auto path = scratchFile("part.png");
+    EXPECT_EXIT(std::_Exit(failsToWriteBeyond4KiB(path)), testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {

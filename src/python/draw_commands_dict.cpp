@@ -11,6 +11,9 @@ namespace {
 // Lists and tuples are made at their final size and filled in place: a scatter
 // of a million points is a million tuples, and appends would grow the lists.
 
+// An entry of a long list, counted as some tens of pixels' painting.
+constexpr std::uint64_t kEntryWork = 64;
+
 PyObject* newFloat(float value) {
     PyObject* object = PyFloat_FromDouble(static_cast<double>(value));  // exact widening
     if (object == nullptr) throw py::error_already_set();
@@ -41,9 +44,10 @@ py::tuple rectToTuple(const RectF& rect) {
     return tuple;
 }
 
-py::list pointsToList(const std::vector<PointF>& points) {
+py::list pointsToList(const std::vector<PointF>& points, CancelCheck& cancel) {
     py::list list(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
+        cancel.count(kEntryWork);
         py::tuple point(2);
         PyTuple_SET_ITEM(point.ptr(), 0, newFloat(points[i].x));
         PyTuple_SET_ITEM(point.ptr(), 1, newFloat(points[i].y));
@@ -54,20 +58,22 @@ py::list pointsToList(const std::vector<PointF>& points) {
 
 // Runs of equal colours share one tuple: tuples are immutable, and per-point
 // fills usually repeat a few bin colours.
-py::list colorsToList(const std::vector<Color>& colors) {
+py::list colorsToList(const std::vector<Color>& colors, CancelCheck& cancel) {
     py::list list(colors.size());
     py::tuple last;
     for (std::size_t i = 0; i < colors.size(); ++i) {
+        cancel.count(kEntryWork);
         if (i == 0 || colors[i] != colors[i - 1]) last = colorToTuple(colors[i]);
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), last.inc_ref().ptr());
     }
     return list;
 }
 
-py::list floatsToList(const std::vector<float>& values) {
+py::list floatsToList(const std::vector<float>& values, CancelCheck& cancel) {
     py::list list(values.size());
     py::object last;
     for (std::size_t i = 0; i < values.size(); ++i) {
+        cancel.count(kEntryWork);
         // Bitwise equal values only, so 0.0 and -0.0 stay apart.
         if (i == 0 || std::memcmp(&values[i], &values[i - 1], sizeof(float)) != 0) {
             last = py::reinterpret_steal<py::object>(newFloat(values[i]));
@@ -144,10 +150,10 @@ py::dict boxCommandToDict(const BoxCommand& box) {
     return dict;
 }
 
-py::dict polylineCommandToDict(const PolylineCommand& line) {
+py::dict polylineCommandToDict(const PolylineCommand& line, CancelCheck& cancel) {
     py::dict dict;
     dict["type"] = "polyline";
-    dict["points"] = pointsToList(line.points);
+    dict["points"] = pointsToList(line.points, cancel);
     dict["color"] = colorToTuple(line.color);
     dict["width"] = toFloat(line.width);
     dict["cap"] = capWord(line.cap);
@@ -171,14 +177,14 @@ py::dict textCommandToDict(const TextCommand& text) {
     return dict;
 }
 
-py::dict markersCommandToDict(const MarkersCommand& markers) {
+py::dict markersCommandToDict(const MarkersCommand& markers, CancelCheck& cancel) {
     py::dict dict;
     dict["type"] = "markers";
     dict["shape"] = shapeWord(markers.shape);
-    dict["positions"] = pointsToList(markers.positions);
-    dict["fills"] = colorsToList(markers.fills);
+    dict["positions"] = pointsToList(markers.positions, cancel);
+    dict["fills"] = colorsToList(markers.fills, cancel);
     dict["stroke"] = colorToTuple(markers.stroke);
-    dict["sizes"] = floatsToList(markers.sizes);
+    dict["sizes"] = floatsToList(markers.sizes, cancel);
     dict["stroke_width"] = toFloat(markers.strokeWidth);
     return dict;
 }
@@ -197,20 +203,23 @@ py::dict popClipRectCommandToDict(const PopClipRectCommand&) {
 }
 
 struct CommandToDict {
+    CancelCheck& cancel;
+
     py::dict operator()(const BoxCommand& c) const { return boxCommandToDict(c); }
-    py::dict operator()(const PolylineCommand& c) const { return polylineCommandToDict(c); }
+    py::dict operator()(const PolylineCommand& c) const { return polylineCommandToDict(c, cancel); }
     py::dict operator()(const TextCommand& c) const { return textCommandToDict(c); }
-    py::dict operator()(const MarkersCommand& c) const { return markersCommandToDict(c); }
+    py::dict operator()(const MarkersCommand& c) const { return markersCommandToDict(c, cancel); }
     py::dict operator()(const PushClipRectCommand& c) const { return pushClipRectCommandToDict(c); }
     py::dict operator()(const PopClipRectCommand& c) const { return popClipRectCommandToDict(c); }
 };
 
 }  // namespace
 
-py::dict drawListToDict(const DrawList& list) {
+py::dict drawListToDict(const DrawList& list, CancelCheck& cancel) {
     py::list commands(list.commands.size());
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
-        py::dict command = std::visit(CommandToDict{}, list.commands[i]);
+        cancel.count(1024);  // a dictionary of some ten keys
+        py::dict command = std::visit(CommandToDict{cancel}, list.commands[i]);
         PyList_SET_ITEM(commands.ptr(), static_cast<Py_ssize_t>(i), command.release().ptr());
     }
     py::dict figure;

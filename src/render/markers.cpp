@@ -109,6 +109,7 @@ struct MarkerPaint {
     const MarkersCommand& markers;
     std::int64_t ring;  // outline width in pixels, 0 for none
     SpanBlender stroke;
+    CancelCheck& cancel;
 };
 
 void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
@@ -116,9 +117,10 @@ void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Foo
     const float m = footprint.m();
     const RectF rect{static_cast<float>(cx) - m, static_cast<float>(cy) - m, m + m, m + m};
     if (const auto range = pixelRange(rect)) {
-        blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill);
+        blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill, paint.cancel);
     }
-    strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth);
+    strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth,
+               paint.cancel);
 }
 
 // A filled marker lying wholly inside the area: its tabulated rows need no cutting.
@@ -136,6 +138,8 @@ bool paintInterior(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const F
         if (w >= 0) fill.blendRun(centre - 4 * w, static_cast<std::size_t>(2 * w + 1));
         centre += stride;
     }
+    // Counted once for the marker, at most some 2049 x 2049 pixels.
+    paint.cancel.count(footprint.rows().size() * footprint.rows().size());
     return true;
 }
 
@@ -148,6 +152,7 @@ void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footp
     for (std::int64_t dy = top; dy <= bottom; ++dy) {
         const std::int64_t w = footprint.halfWidth(dy);
         if (w < 0) continue;
+        paint.cancel.count(static_cast<std::uint64_t>(std::min(2 * w + 1, paint.area.x1 - paint.area.x0)));
         const std::int64_t y = cy + dy;
         if (paint.ring == 0) {
             blendRow(paint.canvas, paint.area, y, cx - w, cx + w + 1, fill);
@@ -168,7 +173,8 @@ void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footp
 
 namespace CpuRenderer {
 
-void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers) {
+void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers,
+                 CancelCheck& cancel) {
     if (markers.positions.empty()) return;
     checkMarkers(markers);
     const PaintArea area = paintArea(canvas, clip);
@@ -177,12 +183,13 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
     if (markers.strokeWidth > 0 && markers.shape != MarkerShape::Square) {
         ring = std::max<std::int64_t>(1, *pixelIndex(std::roundf(markers.strokeWidth)));
     }
-    MarkerPaint paint{canvas, clip, area, markers, ring, SpanBlender(markers.stroke, true)};
+    MarkerPaint paint{canvas, clip, area, markers, ring, SpanBlender(markers.stroke, true), cancel};
     const bool oneFill = markers.fills.size() == 1;
     const SpanBlender sharedFill(markers.fills.front(), oneFill);
     std::optional<Footprint> footprint;
     std::uint32_t footprintSize = 0;
     for (std::size_t i = 0; i < markers.positions.size(); ++i) {
+        cancel.count(1);  // a marker off the area paints nothing, but costs its test
         const auto cx = roundedPixelIndex(markers.positions[i].x);
         const auto cy = roundedPixelIndex(markers.positions[i].y);
         if (!cx || !cy) continue;

@@ -131,7 +131,7 @@ void growOutput(Bytes& out, std::size_t& capacity, isal_zstream& stream) {
 
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
-Bytes compressRows(const RgbaImage& canvas) {
+Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
     const std::size_t length = std::size_t{canvas.width} * 4;
     std::size_t capacity = (length + 1) * canvas.height / 8 + (std::size_t{1} << 20);
     Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(capacity), 0};
@@ -152,6 +152,7 @@ Bytes compressRows(const RgbaImage& canvas) {
     const std::vector<std::uint8_t> zeros(length);
     for (std::size_t first = 0; first < canvas.height; first += bandRows) {
         const std::size_t rows = std::min<std::size_t>(bandRows, canvas.height - first);
+        cancel.count(rows * (length + 1));
         for (std::size_t r = 0; r < rows; ++r) {
             const std::size_t y = first + r;
             const std::uint8_t* row = canvas.pixels.data() + y * length;
@@ -185,15 +186,19 @@ void removeIfRegularFile(const std::filesystem::path& path) {
     }
 }
 
-// A write may take only part of the bytes (a pipe), or be interrupted by a
-// signal before it takes any.
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+// A write to a pipe waits for its reader, and a signal ends the wait early,
+// with part of the bytes taken or none: the check then decides whether to go
+// on, so that a reader that stops reading cannot hold the call for ever.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, CancelCheck& cancel) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         const ::ssize_t count = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        at += static_cast<std::size_t>(count);
+        if (count > 0) {
+            at += static_cast<std::size_t>(count);
+        } else if (count == 0 || errno != EINTR) {
+            return false;
+        }
+        if (at < bytes.size()) cancel.checkNow();
     }
     return true;
 }
@@ -214,8 +219,8 @@ void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::f
                              " is too large to write " + ::quoted(path.string()));
 }
 
-std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
-    const Bytes compressed = compressRows(canvas);
+std::vector<std::uint8_t> encodePng(const RgbaImage& canvas, CancelCheck cancel) {
+    const Bytes compressed = compressRows(canvas, cancel);
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.reserve(png.size() + compressed.size + 64);
     std::vector<std::uint8_t> header;
@@ -232,12 +237,12 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
     return png;
 }
 
-void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path) {
+void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path, CancelCheck cancel) {
     if (path.native().find('\0') != std::string::npos) failToWritePng(path);
     checkFitsPngEncoder(canvas.width, canvas.height, path);
     std::vector<std::uint8_t> png;
     try {
-        png = encodePng(canvas);
+        png = encodePng(canvas, cancel);
     } catch (const std::bad_alloc&) {
         failToWritePng(path);
     }
@@ -247,7 +252,14 @@ void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) failToWritePng(path);
     const int flags = ::fcntl(fd, F_GETFL);
-    const bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, png);
+    bool written = false;
+    try {
+        written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, png, cancel);
+    } catch (...) {
+        ::close(fd);
+        removeIfRegularFile(path);
+        throw;
+    }
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         removeIfRegularFile(path);

@@ -4,6 +4,7 @@
 // that every loop is cut to first. Results equal blendPixel's to the byte.
 
 #include "render/canvas.h"
+#include "render/cancel_check.h"
 
 #include <array>
 #include <cstddef>
@@ -78,6 +79,6 @@ inline void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, s
     blender.blendRun(pixelAt(canvas, x0, y), static_cast<std::size_t>(x1 - x0));
 }
 
-// Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area.
+// Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area, counting each row.
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-               std::int64_t y1, const SpanBlender& blender);
+               std::int64_t y1, const SpanBlender& blender, CancelCheck& cancel);

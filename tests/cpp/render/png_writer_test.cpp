@@ -160,7 +160,9 @@ TEST(PngWriter, WritesThroughAFifoToItsReaderAndToADevice) {
     std::thread drain([&] {
         std::uint8_t buffer[1000];
         ::ssize_t count = 0;
-        while ((count = ::read(reader, buffer, sizeof buffer)) > 0) received.insert(received.end(), buffer, buffer + count);
+        while ((count = ::read(reader, buffer, sizeof buffer)) > 0) {
+            received.insert(received.end(), buffer, buffer + count);
+        }
     });
     EXPECT_NO_THROW(writePngFile(canvas, fifo));
     ::close(keeper);

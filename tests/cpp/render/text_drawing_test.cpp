@@ -9,6 +9,7 @@
 namespace {
 
 using rendertest::kWhite;
+using rendertest::neverCancel;
 using rendertest::pixel;
 
 const Color kInk{0, 0, 0, 255};
@@ -47,7 +48,7 @@ protected:
 
     RgbaImage draw(const TextCommand& command, std::optional<ClipRectI> clip = std::nullopt, int w = 120, int h = 120) {
         RgbaImage canvas = makeCanvas(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), kWhite);
-        drawText(canvas, clip, command, engine, cache);
+        drawText(canvas, clip, command, engine, cache, neverCancel());
         return canvas;
     }
 
@@ -58,10 +59,11 @@ protected:
 TEST_F(TextDrawing, EmptyTextPaintsNothingEvenWithoutFonts) {
     Kestrin::StbTextEngine empty;
     RgbaImage canvas = makeCanvas(10, 10, kWhite);
-    EXPECT_NO_THROW(drawText(canvas, std::nullopt, text("", {0, 0, 10, 10}), empty, cache));
+    EXPECT_NO_THROW(drawText(canvas, std::nullopt, text("", {0, 0, 10, 10}), empty, cache, neverCancel()));
     TextCommand invisible = text("A", {0, 0, 10, 10});
     invisible.color.a = 0;
-    EXPECT_THROW(drawText(canvas, std::nullopt, invisible, empty, cache), std::runtime_error);  // still laid out
+    // An invisible text is still laid out:
+    EXPECT_THROW(drawText(canvas, std::nullopt, invisible, empty, cache, neverCancel()), std::runtime_error);
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 100);
     EXPECT_TRUE(painted(draw(invisible)).empty());
 }
@@ -189,7 +191,7 @@ public:
 TEST_F(TextDrawing, AnotherEngineOutlinesTheBox) {
     BoxesOnlyEngine boxes;
     RgbaImage canvas = makeCanvas(40, 40, kWhite);
-    drawText(canvas, std::nullopt, text("hi", {5, 5, 10, 6}), boxes, cache);
+    drawText(canvas, std::nullopt, text("hi", {5, 5, 10, 6}), boxes, cache, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kInk), 2 * 10 + 2 * 4);
     EXPECT_EQ(pixel(canvas, 5, 5), kInk);
     EXPECT_EQ(pixel(canvas, 14, 10), kInk);

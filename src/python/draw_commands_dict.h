@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 
 // {"width", "height", "background", "commands"}; a text that is not UTF-8
-// raises UnicodeDecodeError. Every command and point is counted into the
-// check, whose exception abandons the conversion.
+// raises UnicodeDecodeError, an allocation that fails MemoryError. Every
+// command and point is counted into the check, whose exception abandons the
+// conversion.
 pybind11::dict drawListToDict(const DrawList& list, CancelCheck& cancel);

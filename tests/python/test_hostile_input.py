@@ -177,6 +177,48 @@ def test_running_out_of_memory_in_a_json_document_raises_memory_error(tmp_path, 
     assert out.splitlines() == ["MemoryError", "True"]
 
 
+def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_recovers(tmp_path):
+    # A million points: the draw list takes some tens of megabytes, its
+    # dictionaries over a hundred. The allowances, shares of what the
+    # dictionaries took the first time, run out in different places: in the
+    # draw list, and in the lists, tuples and floats of the dictionaries.
+    template = {"datasets": [{"name": "d", "schema": {"x": "number", "y": "number"}}],
+                "panels": [{"layers": [{"type": "scatter", "dataset": "d",
+                                        "mapping": {"x": {"field": "x"}, "y": {"field": "y"}}}]}]}
+    path = tmp_path / "scatter.json"
+    path.write_text(json.dumps(template))
+    out = run_limited(
+        f"""
+        import resource
+        import numpy as np
+        import _kestrin
+
+        def in_use():
+            return int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+
+        plot = _kestrin.plot({str(path)!r}).set_default_font({FONT!r})
+        plot.with_data("d.x", np.linspace(0, 1, 1_000_000)).with_data("d.y", np.linspace(1, 0, 1_000_000))
+        before = in_use()
+        whole = plot.get_commands()
+        size = in_use() - before
+        _, ceiling = resource.getrlimit(resource.RLIMIT_AS)
+        for share in (0, 1 / 64, 1 / 32, 1 / 16, 1 / 8, 1 / 4, 1 / 2, 3 / 4):
+            resource.setrlimit(resource.RLIMIT_AS, (in_use() + int(share * size), ceiling))
+            try:
+                plot.get_commands()
+                print("no error")
+            except MemoryError as e:
+                print(f"MemoryError {{e}}".strip())  # std::bad_alloc from the draw list; Python's own has no message
+            resource.setrlimit(resource.RLIMIT_AS, (ceiling, ceiling))
+            print(plot.get_commands() == whole)
+        """,
+        memory_bytes=2 << 30,
+    )
+    lines = out.splitlines()
+    assert lines[1::2] == ["True"] * 8
+    assert set(lines[::2]) == {"MemoryError std::bad_alloc", "MemoryError"}
+
+
 def test_a_numpy_conversion_out_of_memory_raises_memory_error(tmp_path):
     (tmp_path / "empty.json").write_text("{}")
     out = run_limited(

@@ -1,9 +1,11 @@
 """A signal abandons a long render: the handler's exception (KeyboardInterrupt for
 Ctrl-C) arrives while the render runs instead of after it, no file is written,
 and the Plot renders again afterwards. Handlers run in the middle of a render,
-so one that edits the Plot must not pull the engine from under it. Each render
-runs in a child, so a render that ignores the signal fails its test after the
-time bound instead of holding the suite for minutes."""
+so one that edits the Plot must not pull the engine from under it, and one that
+walks the collector's objects must not meet a list still being filled. Each
+render runs in a child, so a render that ignores the signal fails its test
+after the time bound instead of holding the suite for minutes, and a crash
+fails one test."""
 
 import json
 import os
@@ -189,3 +191,39 @@ def test_a_handler_that_drops_the_default_font_leaves_the_render_its_engine(tmp_
     assert result.stdout.splitlines() == [
         "True", "write_png() requires a default font in Python; call set_default_font(path_to_ttf) first"]
     assert (tmp_path / "handled.png").read_bytes() == (tmp_path / "quiet.png").read_bytes()
+
+
+def test_a_handler_that_walks_the_collectors_objects_never_meets_a_list_being_filled(tmp_path):
+    # 5 ms after it last ran, the handler reads every long list the collector
+    # knows of: a list of 300,000 points is filled over several such runs, and
+    # its empty slots would crash the reader.
+    template_path = tmp_path / "figure.json"
+    template_path.write_text(json.dumps(HUGE_MARKERS))
+    code = f"""
+    import gc, signal
+    import numpy as np
+    import _kestrin
+
+    plot = _kestrin.plot({str(template_path)!r}).set_default_font({FONT!r})
+    plot.with_data("d.x", np.linspace(0, 1, 300_000)).with_data("d.y", np.linspace(1, 0, 300_000))
+    whole = plot.get_commands()
+    calls = 0
+
+    def read_every_list(signum, frame):
+        global calls
+        calls += 1
+        for found in gc.get_objects():
+            if type(found) is list and len(found) > 1000:
+                sum(1 for item in found)
+        signal.setitimer(signal.ITIMER_REAL, 0.005)
+
+    signal.signal(signal.SIGALRM, read_every_list)
+    signal.setitimer(signal.ITIMER_REAL, 0.005)
+    again = plot.get_commands()
+    during = calls  # one run may come as the call returns
+    signal.signal(signal.SIGALRM, signal.SIG_IGN)
+    print(during >= 2, again == whole)
+    """
+    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["True True"]

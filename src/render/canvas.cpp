@@ -82,13 +82,14 @@ void stampByCount(RgbaImage& canvas, const PaintArea& area, const SegmentAxis& x
     }
 }
 
-void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
-                  const SpanBlender& blender, CancelCheck& cancel) {
+// Returns the pixels of the stamps painted one by one, for the caller to count.
+std::uint64_t stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
+                           const SpanBlender& blender, CancelCheck& cancel) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
     // A NaN or infinite coordinate makes every stamp NaN (0 x inf at j = 0) or
     // saturated off the canvas: the segment paints nothing.
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy)) return 0;
     const std::int64_t steps = std::max<std::int64_t>(1, *pixelIndex(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
     const SegmentAxis xs{a.x, dx, steps};
     const SegmentAxis ys{a.y, dy, steps};
@@ -96,19 +97,20 @@ void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, 
     const auto [yFirst, yLast] = stampsWithin(ys, area.y0 - half, area.y1 - 1 + half);
     const std::int64_t first = std::max(xFirst, yFirst);
     const std::int64_t last = std::min(xLast, yLast);
-    if (first > last) return;
+    if (first > last) return 0;
     const std::int64_t side = 2 * half + 1;
     const std::int64_t areaPixels = (area.x1 - area.x0) * (area.y1 - area.y0);
     const std::int64_t stampPixels = std::min(side, area.x1 - area.x0) * std::min(side, area.y1 - area.y0);
     if ((last - first + 1) > (4 * areaPixels + 65536) / stampPixels) {
         stampByCount(canvas, area, xs, ys, first, last, half, blender, cancel);
-        return;
+        return 0;
     }
     for (std::int64_t j = first; j <= last; ++j) {
         const std::int64_t px = xs.at(j);
         const std::int64_t py = ys.at(j);
         blendRect(canvas, area, px - half, py - half, px + half + 1, py + half + 1, blender, cancel);
     }
+    return static_cast<std::uint64_t>((last - first + 1) * stampPixels);
 }
 
 }  // namespace
@@ -160,6 +162,10 @@ void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxC
     const PaintArea area = paintArea(canvas, clip);
     if (const auto range = pixelRange(box.rect); range && !area.empty()) {
         blendRect(canvas, area, range->x0, range->y0, range->x1, range->y1, SpanBlender(box.fill, true), cancel);
+        // The fill's pixels counted once; the outline's four bands lie inside the box.
+        const std::int64_t w = std::min(range->x1, area.x1) - std::max(range->x0, area.x0);
+        const std::int64_t h = std::min(range->y1, area.y1) - std::max(range->y0, area.y0);
+        if (w > 0 && h > 0) cancel.count(static_cast<std::uint64_t>(w * h));
     }
     strokeRect(canvas, box.rect, packColor(box.stroke), clip, box.strokeWidth, cancel);
 }
@@ -195,8 +201,7 @@ void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const
     const SpanBlender blender(line.color, true);
     for (std::size_t i = 1; i < line.points.size(); ++i) {
         // Finding a segment's visible stamps costs some hundred pixels' work before any is painted.
-        cancel.count(256);
-        stampSegment(canvas, area, line.points[i - 1], line.points[i], half, blender, cancel);
+        cancel.count(256 + stampSegment(canvas, area, line.points[i - 1], line.points[i], half, blender, cancel));
     }
 }
 

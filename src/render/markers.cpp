@@ -138,8 +138,6 @@ bool paintInterior(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const F
         if (w >= 0) fill.blendRun(centre - 4 * w, static_cast<std::size_t>(2 * w + 1));
         centre += stride;
     }
-    // Counted once for the marker, at most some 2049 x 2049 pixels.
-    paint.cancel.count(footprint.rows().size() * footprint.rows().size());
     return true;
 }
 
@@ -152,7 +150,10 @@ void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footp
     for (std::int64_t dy = top; dy <= bottom; ++dy) {
         const std::int64_t w = footprint.halfWidth(dy);
         if (w < 0) continue;
-        paint.cancel.count(static_cast<std::uint64_t>(std::min(2 * w + 1, paint.area.x1 - paint.area.x0)));
+        // Rows computed one by one belong to markers so large that each row is counted.
+        if (footprint.rows().empty()) {
+            paint.cancel.count(static_cast<std::uint64_t>(std::min(2 * w + 1, paint.area.x1 - paint.area.x0)));
+        }
         const std::int64_t y = cy + dy;
         if (paint.ring == 0) {
             blendRow(paint.canvas, paint.area, y, cx - w, cx + w + 1, fill);
@@ -188,8 +189,17 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
     const SpanBlender sharedFill(markers.fills.front(), oneFill);
     std::optional<Footprint> footprint;
     std::uint32_t footprintSize = 0;
+    // Markers of tabulated rows, at most 2049 x 2049 pixels each, are counted
+    // here in bulk: the check's counter lies in memory that every pixel store
+    // may alias, and a load and a store per marker would show in a million.
+    std::uint64_t work = 0;
+    std::uint64_t footprintWork = 0;
     for (std::size_t i = 0; i < markers.positions.size(); ++i) {
-        cancel.count(1);  // a marker off the area paints nothing, but costs its test
+        if (work >= 65536) {
+            cancel.count(work);
+            work = 0;
+        }
+        ++work;  // a marker off the area paints nothing, but costs its test
         const auto cx = roundedPixelIndex(markers.positions[i].x);
         const auto cy = roundedPixelIndex(markers.positions[i].y);
         if (!cx || !cy) continue;
@@ -197,7 +207,9 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
         if (!footprint || std::bit_cast<std::uint32_t>(size) != footprintSize) {
             footprint.emplace(markers.shape, size);
             footprintSize = std::bit_cast<std::uint32_t>(size);
+            footprintWork = footprint->rows().size() * footprint->rows().size();
         }
+        work += footprintWork;
         const auto paintWith = [&](const SpanBlender& fill) {
             if (markers.shape == MarkerShape::Square) {
                 paintSquare(paint, *cx, *cy, *footprint, fill);
@@ -213,6 +225,7 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
             paintWith(SpanBlender(markers.fills[i]));
         }
     }
+    cancel.count(work);
 }
 
 }  // namespace CpuRenderer

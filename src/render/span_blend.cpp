@@ -70,9 +70,10 @@ void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::i
     x1 = std::min(x1, area.x1);
     if (x0 >= x1) return;
     const auto width = static_cast<std::size_t>(x1 - x0);
+    const std::int64_t top = std::max(y0, area.y0);
     y1 = std::min(y1, area.y1);
-    for (std::int64_t y = std::max(y0, area.y0); y < y1; ++y) {
+    for (std::int64_t y = top; y < y1; ++y) {
         blender.blendRun(pixelAt(canvas, x0, y), width);
-        cancel.count(width);
+        if (((y - top) & 255) == 255) cancel.count(256 * width);
     }
 }

@@ -15,7 +15,7 @@
 #include <pybind11/pybind11.h>
 
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -23,19 +23,27 @@ namespace py = pybind11;
 
 namespace {
 
+// Painting, encoding and the dictionaries call this every millisecond or so of
+// their work: a signal that has arrived meanwhile (Ctrl-C) runs its Python
+// handler, and what the handler raised, KeyboardInterrupt by default, abandons
+// the call unchanged.
+void raisePendingSignal(void*) {
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
 // One plot's whole state between calls: the state every render reads, and what
 // its views point into.
 class PyPlot {
 public:
     explicit PyPlot(PlotState state) : state_(std::move(state)) {}
 
-    // The state's engine pointer names this object's own default engine, so a
-    // move points it at the moved engine rather than into the source.
+    // The state's engine pointer names this object's own default engine: the
+    // source of a move keeps none.
     PyPlot(PyPlot&& other) noexcept
         : state_(std::move(other.state_)),
           defaultEngine_(std::move(other.defaultEngine_)),
           columns_(std::move(other.columns_)) {
-        state_.textEngine = defaultEngine_ ? &*defaultEngine_ : nullptr;
+        state_.textEngine = defaultEngine_.get();
         other.state_.textEngine = nullptr;
     }
     PyPlot& operator=(PyPlot&&) = delete;
@@ -77,9 +85,10 @@ public:
         const std::filesystem::path path(fontPath);
         defaultEngine_.reset();
         state_.textEngine = nullptr;
-        Kestrin::StbTextEngine engine;
-        if (!fontPath.empty()) engine.registerFont("Default", path, 400, FontStyle::Normal);
-        state_.textEngine = &defaultEngine_.emplace(std::move(engine));
+        auto engine = std::make_shared<Kestrin::StbTextEngine>();
+        if (!fontPath.empty()) engine->registerFont("Default", path, 400, FontStyle::Normal);
+        defaultEngine_ = std::move(engine);
+        state_.textEngine = defaultEngine_.get();
         return *this;
     }
 
@@ -89,25 +98,29 @@ public:
     }
 
     py::dict getCommands() {
-        registerFonts(requireDefaultEngine("get_commands()"), state_);
-        return drawListToDict(buildDrawList(state_));
+        registerFonts(*requireDefaultEngine("get_commands()"), state_);
+        CancelCheck cancel(&raisePendingSignal, nullptr);
+        return drawListToDict(buildDrawList(state_), cancel);
     }
 
     // The path is taken as given: no extension added, relative to the working folder.
     void writePng(const std::string& outputPath) {
-        registerFonts(requireDefaultEngine("write_png()"), state_);
-        CpuRenderer::writePng(state_, std::filesystem::path(outputPath));
+        // Held to the end: a signal handler run by the cancel check may replace
+        // the default font, or fail to, while text is still being painted.
+        const std::shared_ptr<Kestrin::StbTextEngine> engine = requireDefaultEngine("write_png()");
+        registerFonts(*engine, state_);
+        CpuRenderer::writePng(state_, std::filesystem::path(outputPath), CancelCheck(&raisePendingSignal, nullptr));
     }
 
 private:
     // Every render lays text out with the default engine, after the template's
     // fonts are registered into it.
-    Kestrin::StbTextEngine& requireDefaultEngine(const char* method) {
+    std::shared_ptr<Kestrin::StbTextEngine> requireDefaultEngine(const char* method) {
         if (!defaultEngine_) {
             throw py::value_error(std::string(method) +
                                   " requires a default font in Python; call set_default_font(path_to_ttf) first");
         }
-        return *defaultEngine_;
+        return defaultEngine_;
     }
 
     static PropertyValue toPropertyValue(const py::object& value) {
@@ -123,7 +136,7 @@ private:
     }
 
     PlotState state_;
-    std::optional<Kestrin::StbTextEngine> defaultEngine_;  // present once a default font is set
+    std::shared_ptr<Kestrin::StbTextEngine> defaultEngine_;  // present once a default font is set
     // Declared last: destroyed first, releasing arrays while the views that
     // point into them are no longer used.
     OwnedColumnMap columns_;

@@ -45,21 +45,23 @@ std::pair<std::int64_t, std::int64_t> stampsWithin(const SegmentAxis& axis, std:
 
 // Blends the pixel `times` times; repeating the same colour settles within a few
 // hundred blends (alpha only grows, and each channel then moves monotonically),
-// after which a further blend changes nothing.
-void blendRepeatedly(std::uint8_t* pixel, std::int64_t times, const SpanBlender& blender) {
+// after which a further blend changes nothing. Returns the blends done.
+std::uint64_t blendRepeatedly(std::uint8_t* pixel, std::int64_t times, const SpanBlender& blender) {
     for (std::int64_t i = 0; i < times; ++i) {
         std::uint8_t before[4];
         std::memcpy(before, pixel, 4);
         blender.blend(pixel);
-        if (std::memcmp(before, pixel, 4) == 0) return;
+        if (std::memcmp(before, pixel, 4) == 0) return static_cast<std::uint64_t>(i) + 1;
     }
+    return static_cast<std::uint64_t>(times);
 }
 
 // Stamps [first, last] counted per pixel instead of painted one by one, for
 // brushes so wide that stamping would blend the same pixels millions of times.
 // Every stamp has the same colour, so only the count per pixel matters.
 void stampByCount(RgbaImage& canvas, const PaintArea& area, const SegmentAxis& xs, const SegmentAxis& ys,
-                  std::int64_t first, std::int64_t last, std::int64_t half, const SpanBlender& blender) {
+                  std::int64_t first, std::int64_t last, std::int64_t half, const SpanBlender& blender,
+                  CancelCheck& cancel) {
     auto clamp = [&](std::pair<std::int64_t, std::int64_t> window) {
         return std::pair{std::max(window.first, first), std::min(window.second, last)};
     };
@@ -70,21 +72,24 @@ void stampByCount(RgbaImage& canvas, const PaintArea& area, const SegmentAxis& x
         const auto row = clamp(stampsWithin(ys, y - half, y + half));
         if (row.first > row.second) continue;
         std::uint8_t* pixel = pixelAt(canvas, area.x0, y);
+        std::uint64_t blends = 0;
         for (const auto& column : columns) {
             const std::int64_t count = std::min(row.second, column.second) - std::max(row.first, column.first) + 1;
-            if (count > 0) blendRepeatedly(pixel, count, blender);
+            if (count > 0) blends += blendRepeatedly(pixel, count, blender);
             pixel += 4;
         }
+        cancel.count(columns.size() + blends);
     }
 }
 
-void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
-                  const SpanBlender& blender) {
+// Returns the pixels of the stamps painted one by one, for the caller to count.
+std::uint64_t stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, std::int64_t half,
+                           const SpanBlender& blender, CancelCheck& cancel) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
     // A NaN or infinite coordinate makes every stamp NaN (0 x inf at j = 0) or
     // saturated off the canvas: the segment paints nothing.
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy)) return 0;
     const std::int64_t steps = std::max<std::int64_t>(1, *pixelIndex(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
     const SegmentAxis xs{a.x, dx, steps};
     const SegmentAxis ys{a.y, dy, steps};
@@ -92,19 +97,20 @@ void stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, PointF b, 
     const auto [yFirst, yLast] = stampsWithin(ys, area.y0 - half, area.y1 - 1 + half);
     const std::int64_t first = std::max(xFirst, yFirst);
     const std::int64_t last = std::min(xLast, yLast);
-    if (first > last) return;
+    if (first > last) return 0;
     const std::int64_t side = 2 * half + 1;
     const std::int64_t areaPixels = (area.x1 - area.x0) * (area.y1 - area.y0);
     const std::int64_t stampPixels = std::min(side, area.x1 - area.x0) * std::min(side, area.y1 - area.y0);
     if ((last - first + 1) > (4 * areaPixels + 65536) / stampPixels) {
-        stampByCount(canvas, area, xs, ys, first, last, half, blender);
-        return;
+        stampByCount(canvas, area, xs, ys, first, last, half, blender, cancel);
+        return 0;
     }
     for (std::int64_t j = first; j <= last; ++j) {
         const std::int64_t px = xs.at(j);
         const std::int64_t py = ys.at(j);
-        blendRect(canvas, area, px - half, py - half, px + half + 1, py + half + 1, blender);
+        blendRect(canvas, area, px - half, py - half, px + half + 1, py + half + 1, blender, cancel);
     }
+    return static_cast<std::uint64_t>((last - first + 1) * stampPixels);
 }
 
 }  // namespace
@@ -152,16 +158,20 @@ void blendPixel(RgbaImage& canvas, std::int32_t x, std::int32_t y, Color color, 
     SpanBlender(color).blend(pixelAt(canvas, x, y));
 }
 
-void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxCommand& box) {
+void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxCommand& box, CancelCheck& cancel) {
     const PaintArea area = paintArea(canvas, clip);
     if (const auto range = pixelRange(box.rect); range && !area.empty()) {
-        blendRect(canvas, area, range->x0, range->y0, range->x1, range->y1, SpanBlender(box.fill, true));
+        blendRect(canvas, area, range->x0, range->y0, range->x1, range->y1, SpanBlender(box.fill, true), cancel);
+        // The fill's pixels counted once; the outline's four bands lie inside the box.
+        const std::int64_t w = std::min(range->x1, area.x1) - std::max(range->x0, area.x0);
+        const std::int64_t h = std::min(range->y1, area.y1) - std::max(range->y0, area.y0);
+        if (w > 0 && h > 0) cancel.count(static_cast<std::uint64_t>(w * h));
     }
-    strokeRect(canvas, box.rect, packColor(box.stroke), clip, box.strokeWidth);
+    strokeRect(canvas, box.rect, packColor(box.stroke), clip, box.strokeWidth, cancel);
 }
 
 void strokeRect(RgbaImage& canvas, const RectF& rect, std::uint32_t color, const std::optional<ClipRectI>& clip,
-                float width) {
+                float width, CancelCheck& cancel) {
     if (!(width > 0)) return;
     const std::int64_t n = std::max<std::int64_t>(1, *pixelIndex(std::roundf(width)));
     const PaintArea area = paintArea(canvas, clip);
@@ -172,16 +182,17 @@ void strokeRect(RgbaImage& canvas, const RectF& rect, std::uint32_t color, const
     // Rows y0 + s and y1 - 1 - s, columns x0 + s and x1 - 1 - s, for s < n: each
     // family is one band, and where bands overlap a pixel is blended once per band.
     if (x0 < x1) {
-        blendRect(canvas, area, x0, y0, x1, y0 + n, blender);
-        blendRect(canvas, area, x0, y1 - n, x1, y1, blender);
+        blendRect(canvas, area, x0, y0, x1, y0 + n, blender, cancel);
+        blendRect(canvas, area, x0, y1 - n, x1, y1, blender, cancel);
     }
     if (y0 < y1) {
-        blendRect(canvas, area, x0, y0, x0 + n, y1, blender);
-        blendRect(canvas, area, x1 - n, y0, x1, y1, blender);
+        blendRect(canvas, area, x0, y0, x0 + n, y1, blender, cancel);
+        blendRect(canvas, area, x1 - n, y0, x1, y1, blender, cancel);
     }
 }
 
-void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const PolylineCommand& line) {
+void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const PolylineCommand& line,
+                  CancelCheck& cancel) {
     if (line.points.size() < 2) return;
     const auto halfWidth = pixelIndex(std::roundf(0.5f * line.width));
     const PaintArea area = paintArea(canvas, clip);
@@ -189,7 +200,8 @@ void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const
     const std::int64_t half = std::max<std::int64_t>(0, *halfWidth);
     const SpanBlender blender(line.color, true);
     for (std::size_t i = 1; i < line.points.size(); ++i) {
-        stampSegment(canvas, area, line.points[i - 1], line.points[i], half, blender);
+        // Finding a segment's visible stamps costs some hundred pixels' work before any is painted.
+        cancel.count(256 + stampSegment(canvas, area, line.points[i - 1], line.points[i], half, blender, cancel));
     }
 }
 

@@ -4,6 +4,7 @@
 // boxes, box outlines and polylines.
 
 #include "plot/draw_commands.h"
+#include "render/cancel_check.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,13 +62,15 @@ std::optional<PixelRange> pixelRange(const RectF& rect);
 
 void blendPixel(RgbaImage& canvas, std::int32_t x, std::int32_t y, Color color, const std::optional<ClipRectI>& clip);
 
-void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxCommand& box);
+// The painting operations count their work into the check as they go.
+void drawBox(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const BoxCommand& box, CancelCheck& cancel);
 
 // The outline is drawn inward from the rectangle's edge; color is r | g << 8 | b << 16 | a << 24.
 void strokeRect(RgbaImage& canvas, const RectF& rect, std::uint32_t color, const std::optional<ClipRectI>& clip,
-                float width);
+                float width, CancelCheck& cancel);
 
-void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const PolylineCommand& line);
+void drawPolyline(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const PolylineCommand& line,
+                  CancelCheck& cancel);
 
 // The rectangle's pixel range cut to the canvas and to the current clip; none
 // when no pixel is left.

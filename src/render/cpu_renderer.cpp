@@ -11,22 +11,25 @@
 
 namespace CpuRenderer {
 
-RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine) {
+RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine, CancelCheck cancel) {
     RgbaImage canvas = makeCanvas(list.width, list.height, list.background);
     ClipStack clips;
     GlyphCache glyphs;
     for (const DrawCommand& command : list.commands) {
+        // A command's own cost, its pixels apart (a text laid out, a clip pushed),
+        // counted as a thousand pixels' work.
+        cancel.count(1024);
         std::visit(
             [&](const auto& item) {
                 using Item = std::decay_t<decltype(item)>;
                 if constexpr (std::is_same_v<Item, BoxCommand>) {
-                    drawBox(canvas, currentClip(clips), item);
+                    drawBox(canvas, currentClip(clips), item, cancel);
                 } else if constexpr (std::is_same_v<Item, PolylineCommand>) {
-                    drawPolyline(canvas, currentClip(clips), item);
+                    drawPolyline(canvas, currentClip(clips), item, cancel);
                 } else if constexpr (std::is_same_v<Item, TextCommand>) {
-                    if (engine != nullptr) drawText(canvas, currentClip(clips), item, *engine, glyphs);
+                    if (engine != nullptr) drawText(canvas, currentClip(clips), item, *engine, glyphs, cancel);
                 } else if constexpr (std::is_same_v<Item, MarkersCommand>) {
-                    drawMarkers(canvas, currentClip(clips), item);
+                    drawMarkers(canvas, currentClip(clips), item, cancel);
                 } else if constexpr (std::is_same_v<Item, PushClipRectCommand>) {
                     pushClipRect(item, clips, canvas.width, canvas.height);
                 } else {
@@ -38,10 +41,11 @@ RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine
     return canvas;
 }
 
-void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path) {
+void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path,
+                      CancelCheck cancel) {
     if (list.width == 0 || list.height == 0) throw std::runtime_error("CpuRenderer::writePng: image buffer is empty");
-    if (!fitsPngEncoder(list.width, list.height)) failToWritePng(path);
-    writePngFile(paintDrawList(list, engine), path);
+    checkFitsPngEncoder(list.width, list.height, path);
+    writePngFile(paintDrawList(list, engine, cancel), path, cancel);
 }
 
 }  // namespace CpuRenderer

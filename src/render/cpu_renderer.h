@@ -4,6 +4,7 @@
 
 #include "plot/draw_commands.h"
 #include "plot/plot_state.h"
+#include "render/cancel_check.h"
 #include "render/canvas.h"
 #include "text/text_engine.h"
 
@@ -12,17 +13,21 @@
 namespace CpuRenderer {
 
 // The canvas of the list's size and background with every command painted in
-// order; text only when an engine is given.
-RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine);
+// order; text only when an engine is given. The check's exception abandons the
+// painting.
+RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine, CancelCheck cancel = {});
 
 // Refuses an empty list ("CpuRenderer::writePng: image buffer is empty") and one
-// too large to encode ("CpuRenderer::writePng: failed to write '<path>'") before
-// allocating the canvas, then paints and writes the file.
-void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path);
+// too large to encode ("CpuRenderer::writePng: canvas <width>x<height> is too
+// large to write '<path>'") before allocating the canvas, then paints and writes
+// the file. Abandoned by the check, it leaves the path as it was.
+void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path,
+                      CancelCheck cancel = {});
 
 // The whole pipeline for the state, painted and written to the path: with the
 // state's text engine, or a temporary one filled from the template's "fonts"
-// list. Pipeline exceptions pass unchanged; the state is never modified.
-void writePng(const PlotState& state, const std::filesystem::path& path);
+// list. Pipeline exceptions and the check's pass unchanged; the state is never
+// modified.
+void writePng(const PlotState& state, const std::filesystem::path& path, CancelCheck cancel = {});
 
 }  // namespace CpuRenderer

@@ -109,6 +109,7 @@ struct MarkerPaint {
     const MarkersCommand& markers;
     std::int64_t ring;  // outline width in pixels, 0 for none
     SpanBlender stroke;
+    CancelCheck& cancel;
 };
 
 void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
@@ -116,9 +117,10 @@ void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Foo
     const float m = footprint.m();
     const RectF rect{static_cast<float>(cx) - m, static_cast<float>(cy) - m, m + m, m + m};
     if (const auto range = pixelRange(rect)) {
-        blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill);
+        blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill, paint.cancel);
     }
-    strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth);
+    strokeRect(paint.canvas, rect, packColor(paint.markers.stroke), paint.clip, paint.markers.strokeWidth,
+               paint.cancel);
 }
 
 // A filled marker lying wholly inside the area: its tabulated rows need no cutting.
@@ -148,6 +150,10 @@ void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footp
     for (std::int64_t dy = top; dy <= bottom; ++dy) {
         const std::int64_t w = footprint.halfWidth(dy);
         if (w < 0) continue;
+        // Rows computed one by one belong to markers so large that each row is counted.
+        if (footprint.rows().empty()) {
+            paint.cancel.count(static_cast<std::uint64_t>(std::min(2 * w + 1, paint.area.x1 - paint.area.x0)));
+        }
         const std::int64_t y = cy + dy;
         if (paint.ring == 0) {
             blendRow(paint.canvas, paint.area, y, cx - w, cx + w + 1, fill);
@@ -168,7 +174,8 @@ void paintRows(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footp
 
 namespace CpuRenderer {
 
-void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers) {
+void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers,
+                 CancelCheck& cancel) {
     if (markers.positions.empty()) return;
     checkMarkers(markers);
     const PaintArea area = paintArea(canvas, clip);
@@ -177,12 +184,22 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
     if (markers.strokeWidth > 0 && markers.shape != MarkerShape::Square) {
         ring = std::max<std::int64_t>(1, *pixelIndex(std::roundf(markers.strokeWidth)));
     }
-    MarkerPaint paint{canvas, clip, area, markers, ring, SpanBlender(markers.stroke, true)};
+    MarkerPaint paint{canvas, clip, area, markers, ring, SpanBlender(markers.stroke, true), cancel};
     const bool oneFill = markers.fills.size() == 1;
     const SpanBlender sharedFill(markers.fills.front(), oneFill);
     std::optional<Footprint> footprint;
     std::uint32_t footprintSize = 0;
+    // Markers of tabulated rows, at most 2049 x 2049 pixels each, are counted
+    // here in bulk: the check's counter lies in memory that every pixel store
+    // may alias, and a load and a store per marker would show in a million.
+    std::uint64_t work = 0;
+    std::uint64_t footprintWork = 0;
     for (std::size_t i = 0; i < markers.positions.size(); ++i) {
+        if (work >= 65536) {
+            cancel.count(work);
+            work = 0;
+        }
+        ++work;  // a marker off the area paints nothing, but costs its test
         const auto cx = roundedPixelIndex(markers.positions[i].x);
         const auto cy = roundedPixelIndex(markers.positions[i].y);
         if (!cx || !cy) continue;
@@ -190,7 +207,9 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
         if (!footprint || std::bit_cast<std::uint32_t>(size) != footprintSize) {
             footprint.emplace(markers.shape, size);
             footprintSize = std::bit_cast<std::uint32_t>(size);
+            footprintWork = footprint->rows().size() * footprint->rows().size();
         }
+        work += footprintWork;
         const auto paintWith = [&](const SpanBlender& fill) {
             if (markers.shape == MarkerShape::Square) {
                 paintSquare(paint, *cx, *cy, *footprint, fill);
@@ -206,6 +225,7 @@ void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const 
             paintWith(SpanBlender(markers.fills[i]));
         }
     }
+    cancel.count(work);
 }
 
 }  // namespace CpuRenderer

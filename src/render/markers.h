@@ -10,6 +10,7 @@
 namespace CpuRenderer {
 
 // Throws std::runtime_error when fills or sizes match neither one entry nor one per position.
-void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers);
+void drawMarkers(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const MarkersCommand& markers,
+                 CancelCheck& cancel);
 
 }  // namespace CpuRenderer

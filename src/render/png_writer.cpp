@@ -2,12 +2,14 @@
 
 #include "template/message_quote.h"
 
+#include <fcntl.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -129,7 +131,7 @@ void growOutput(Bytes& out, std::size_t& capacity, isal_zstream& stream) {
 
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
-Bytes compressRows(const RgbaImage& canvas) {
+Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
     const std::size_t length = std::size_t{canvas.width} * 4;
     std::size_t capacity = (length + 1) * canvas.height / 8 + (std::size_t{1} << 20);
     Bytes out{std::make_unique_for_overwrite<std::uint8_t[]>(capacity), 0};
@@ -150,6 +152,7 @@ Bytes compressRows(const RgbaImage& canvas) {
     const std::vector<std::uint8_t> zeros(length);
     for (std::size_t first = 0; first < canvas.height; first += bandRows) {
         const std::size_t rows = std::min<std::size_t>(bandRows, canvas.height - first);
+        cancel.count(rows * (length + 1));
         for (std::size_t r = 0; r < rows; ++r) {
             const std::size_t y = first + r;
             const std::uint8_t* row = canvas.pixels.data() + y * length;
@@ -183,18 +186,41 @@ void removeIfRegularFile(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace
+// A write to a pipe waits for its reader, and a signal ends the wait early,
+// with part of the bytes taken or none: the check then decides whether to go
+// on, so that a reader that stops reading cannot hold the call for ever.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, CancelCheck& cancel) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ::ssize_t count = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (count > 0) {
+            at += static_cast<std::size_t>(count);
+        } else if (count == 0 || errno != EINTR) {
+            return false;
+        }
+        if (at < bytes.size()) cancel.checkNow();
+    }
+    return true;
+}
 
-void failToWritePng(const std::filesystem::path& path) {
+[[noreturn]] void failToWritePng(const std::filesystem::path& path) {
     throw std::runtime_error("CpuRenderer::writePng: failed to write " + ::quoted(path.string()));
 }
+
+}  // namespace
 
 bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
     return (std::uint64_t{width} * 4 + 1) * height <= 2147483647u;
 }
 
-std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
-    const Bytes compressed = compressRows(canvas);
+void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::filesystem::path& path) {
+    if (fitsPngEncoder(width, height)) return;
+    throw std::runtime_error("CpuRenderer::writePng: canvas " + std::to_string(width) + "x" + std::to_string(height) +
+                             " is too large to write " + ::quoted(path.string()));
+}
+
+std::vector<std::uint8_t> encodePng(const RgbaImage& canvas, CancelCheck cancel) {
+    const Bytes compressed = compressRows(canvas, cancel);
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.reserve(png.size() + compressed.size + 64);
     std::vector<std::uint8_t> header;
@@ -211,19 +237,30 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& canvas) {
     return png;
 }
 
-void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path) {
+void writePngFile(const RgbaImage& canvas, const std::filesystem::path& path, CancelCheck cancel) {
     if (path.native().find('\0') != std::string::npos) failToWritePng(path);
-    if (!fitsPngEncoder(canvas.width, canvas.height)) failToWritePng(path);
+    checkFitsPngEncoder(canvas.width, canvas.height, path);
     std::vector<std::uint8_t> png;
     try {
-        png = encodePng(canvas);
+        png = encodePng(canvas, cancel);
     } catch (const std::bad_alloc&) {
         failToWritePng(path);
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) failToWritePng(path);
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
+    // Opened without blocking, so that a FIFO with no reader fails at once instead
+    // of waiting for one for ever; the writes then block again, for a reader that
+    // takes its time.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) failToWritePng(path);
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool written = false;
+    try {
+        written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, png, cancel);
+    } catch (...) {
+        ::close(fd);
+        removeIfRegularFile(path);
+        throw;
+    }
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         removeIfRegularFile(path);
         failToWritePng(path);

@@ -65,8 +65,15 @@ void SpanBlender::blendFormula(std::uint8_t* pixel) const {
 }
 
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-               std::int64_t y1, const SpanBlender& blender) {
-    y0 = std::max(y0, area.y0);
+               std::int64_t y1, const SpanBlender& blender, CancelCheck& cancel) {
+    x0 = std::max(x0, area.x0);
+    x1 = std::min(x1, area.x1);
+    if (x0 >= x1) return;
+    const auto width = static_cast<std::size_t>(x1 - x0);
+    const std::int64_t top = std::max(y0, area.y0);
     y1 = std::min(y1, area.y1);
-    for (std::int64_t y = y0; y < y1; ++y) blendRow(canvas, area, y, x0, x1, blender);
+    for (std::int64_t y = top; y < y1; ++y) {
+        blender.blendRun(pixelAt(canvas, x0, y), width);
+        if (((y - top) & 255) == 255) cancel.count(256 * width);
+    }
 }

@@ -4,6 +4,7 @@
 // that every loop is cut to first. Results equal blendPixel's to the byte.
 
 #include "render/canvas.h"
+#include "render/cancel_check.h"
 
 #include <array>
 #include <cstddef>
@@ -78,6 +79,10 @@ inline void blendRow(RgbaImage& canvas, const PaintArea& area, std::int64_t y, s
     blender.blendRun(pixelAt(canvas, x0, y), static_cast<std::size_t>(x1 - x0));
 }
 
-// Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area.
+// Blends every pixel of [x0, x1) x [y0, y1) once, cut to the area. Each full
+// band of 256 rows is counted into the check; the rest is left to the caller,
+// which counts its small rectangles (a marker's, a stamp's) in bulk: the
+// check's counter lies in memory that every pixel store may alias, so a count
+// per rectangle would cost a load and a store each.
 void blendRect(RgbaImage& canvas, const PaintArea& area, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-               std::int64_t y1, const SpanBlender& blender);
+               std::int64_t y1, const SpanBlender& blender, CancelCheck& cancel);

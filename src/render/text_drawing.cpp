@@ -100,7 +100,7 @@ struct GlyphStamp {
 }  // namespace
 
 void drawText(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const TextCommand& text,
-              const Kestrin::ITextEngine& engine, GlyphCache& cache) {
+              const Kestrin::ITextEngine& engine, GlyphCache& cache, CancelCheck& cancel) {
     if (text.text.empty()) return;
     const bool horizontal = text.orientation == TextOrientation::Horizontal;
     const float frameW = horizontal ? text.box.width : text.box.height;
@@ -121,7 +121,7 @@ void drawText(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const Tex
     if (!limit.paints) return;
     const auto* stbEngine = dynamic_cast<const Kestrin::StbTextEngine*>(&engine);
     if (stbEngine == nullptr) {
-        strokeRect(canvas, text.box, packColor(text.color), limit.clip, 1.0f);
+        strokeRect(canvas, text.box, packColor(text.color), limit.clip, 1.0f, cancel);
         return;
     }
     if (text.color.a == 0) return;
@@ -144,6 +144,7 @@ void drawText(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const Tex
                 glyph = &uncached;
             }
         }
+        cancel.count(glyph->coverage.size());
         if (glyph->width <= 0 || glyph->height <= 0 || glyph->coverage.empty()) continue;
         const float lx0 = (offX + placed.x) + static_cast<float>(glyph->offsetX);
         const float ly0 = (offY + placed.baselineY) + static_cast<float>(glyph->offsetY);

@@ -12,4 +12,4 @@
 
 // Layout failures propagate. An engine other than the stb one outlines the box instead.
 void drawText(RgbaImage& canvas, const std::optional<ClipRectI>& clip, const TextCommand& text,
-              const Kestrin::ITextEngine& engine, GlyphCache& cache);
+              const Kestrin::ITextEngine& engine, GlyphCache& cache, CancelCheck& cancel);

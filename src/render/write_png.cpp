@@ -7,7 +7,9 @@
 // 4. writeDrawListPng: size checks before the canvas exists, the background
 //    copied into every pixel, each command painted in order under the clip
 //    stack with a glyph cache of this call, the canvas encoded in memory and
-//    written to the file with every step checked.
+//    written to the file with every step checked. Painting and encoding count
+//    their work into the caller's cancel check, whose exception abandons them
+//    before the file is opened.
 // 5. The list, the canvas and last the temporary engine go with the call.
 
 #include "render/cpu_renderer.h"
@@ -24,7 +26,7 @@
 
 namespace CpuRenderer {
 
-void writePng(const PlotState& state, const std::filesystem::path& path) {
+void writePng(const PlotState& state, const std::filesystem::path& path, CancelCheck cancel) {
     std::optional<Kestrin::StbTextEngine> temporaryEngine;
     const Kestrin::ITextEngine* engine = state.textEngine;
     if (engine == nullptr) {
@@ -37,7 +39,7 @@ void writePng(const PlotState& state, const std::filesystem::path& path) {
         const BoundIR bound = buildBoundIR(spec, state.datasets);
         list = generateDrawList(resolvePlotIR(spec, bound, engine));
     }
-    writeDrawListPng(list, engine, path);
+    writeDrawListPng(list, engine, path, cancel);
 }
 
 }  // namespace CpuRenderer

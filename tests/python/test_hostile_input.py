@@ -2,6 +2,7 @@
 so a crash fails one test instead of the whole suite."""
 
 import json
+import os
 import re
 import subprocess
 import sys
@@ -44,6 +45,23 @@ def test_deep_nesting_is_refused_without_recursing(tmp_path, call, message):
         """
     )
     assert out == message.format(deep_file=deep_file)
+
+
+def test_a_fifo_without_a_reader_is_refused_instead_of_waiting_for_one(tmp_path):
+    (tmp_path / "empty.json").write_text("{}")
+    fifo = tmp_path / "fifo.png"
+    os.mkfifo(fifo)
+    out = run_child(
+        f"""
+        import _kestrin
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r}).set_default_font({FONT!r})
+        try:
+            plot.write_png({str(fifo)!r})
+        except RuntimeError as e:
+            print(e)
+        """
+    )
+    assert out == f"CpuRenderer::writePng: failed to write '{fifo}'"
 
 
 def test_a_deep_path_builds_a_deep_document_that_is_released_without_recursing(tmp_path):
@@ -156,6 +174,48 @@ def test_running_out_of_memory_in_a_json_document_raises_memory_error(tmp_path, 
         memory_bytes=400 << 20,
     )
     assert out.splitlines() == ["MemoryError", "True"]
+
+
+def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_recovers(tmp_path):
+    # A million points: the draw list takes some tens of megabytes, its
+    # dictionaries over a hundred. The allowances, shares of what the
+    # dictionaries took the first time, run out in different places: in the
+    # draw list, and in the lists, tuples and floats of the dictionaries.
+    template = {"datasets": [{"name": "d", "schema": {"x": "number", "y": "number"}}],
+                "panels": [{"layers": [{"type": "scatter", "dataset": "d",
+                                        "mapping": {"x": {"field": "x"}, "y": {"field": "y"}}}]}]}
+    path = tmp_path / "scatter.json"
+    path.write_text(json.dumps(template))
+    out = run_limited(
+        f"""
+        import resource
+        import numpy as np
+        import _kestrin
+
+        def in_use():
+            return int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+
+        plot = _kestrin.plot({str(path)!r}).set_default_font({FONT!r})
+        plot.with_data("d.x", np.linspace(0, 1, 1_000_000)).with_data("d.y", np.linspace(1, 0, 1_000_000))
+        before = in_use()
+        whole = plot.get_commands()
+        size = in_use() - before
+        _, ceiling = resource.getrlimit(resource.RLIMIT_AS)
+        for share in (0, 1 / 64, 1 / 32, 1 / 16, 1 / 8, 1 / 4, 1 / 2, 3 / 4):
+            resource.setrlimit(resource.RLIMIT_AS, (in_use() + int(share * size), ceiling))
+            try:
+                plot.get_commands()
+                print("no error")
+            except MemoryError as e:
+                print(f"MemoryError {{e}}".strip())  # std::bad_alloc from the draw list; Python's own has no message
+            resource.setrlimit(resource.RLIMIT_AS, (ceiling, ceiling))
+            print(plot.get_commands() == whole)
+        """,
+        memory_bytes=2 << 30,
+    )
+    lines = out.splitlines()
+    assert lines[1::2] == ["True"] * 8
+    assert set(lines[::2]) == {"MemoryError std::bad_alloc", "MemoryError"}
 
 
 def test_a_numpy_conversion_out_of_memory_raises_memory_error(tmp_path):

@@ -1,5 +1,8 @@
+import fcntl
 import json
+import os
 import re
+import subprocess
 import struct
 import zlib
 
@@ -96,6 +99,35 @@ def test_writing_twice_replaces_the_file(figure, tmp_path):
     assert read_png(path).shape == (200, 310, 4)
 
 
+def test_a_fifo_reader_receives_the_same_file(figure, tmp_path):
+    plot = figure(scatter_template())
+    plot.write_png(str(tmp_path / "regular.png"))
+    expected = (tmp_path / "regular.png").read_bytes()
+    fifo = tmp_path / "fifo.png"
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    # A writer of the test's own keeps the reader from seeing the end of the file
+    # before write_png has opened the FIFO.
+    keeper = os.open(fifo, os.O_WRONLY)
+    # A pipe smaller than the file: the writer must wait for the reader.
+    fcntl.fcntl(reader, fcntl.F_SETPIPE_SZ, 4096)
+    os.set_blocking(reader, True)
+    with open(tmp_path / "received.png", "wb") as received:
+        cat = subprocess.Popen(["cat"], stdin=reader, stdout=received)
+    os.close(reader)
+    try:
+        plot.write_png(str(fifo))
+    finally:
+        os.close(keeper)
+    assert cat.wait(timeout=60) == 0
+    assert len(expected) > 4096
+    assert (tmp_path / "received.png").read_bytes() == expected
+
+
+def test_dev_null_takes_the_file(figure):
+    assert figure(scatter_template()).write_png("/dev/null") is None
+
+
 @pytest.mark.parametrize("target", ["missing folder", "/dev/full", "nul byte"])
 def test_write_failures_name_the_path(figure, tmp_path, target):
     path = {"missing folder": str(tmp_path / "no" / "such" / "out.png"), "/dev/full": "/dev/full",
@@ -109,6 +141,7 @@ def test_write_failures_name_the_path(figure, tmp_path, target):
 def test_a_canvas_too_large_to_encode_is_refused_before_it_is_allocated(figure, tmp_path):
     # 16384 x 32768 x 4 bytes would be 2 GiB; the encoder's limit refuses it first.
     path = tmp_path / "huge.png"
-    with pytest.raises(RuntimeError, match=re.escape(FAILED.format(path))):
+    message = f"CpuRenderer::writePng: canvas 16384x32768 is too large to write '{path}'"
+    with pytest.raises(RuntimeError, match=re.escape(message)):
         figure(scatter_template(width=16384, height=32768)).write_png(str(path))
     assert not path.exists()

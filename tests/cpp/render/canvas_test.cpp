@@ -14,6 +14,7 @@ namespace {
 using rendertest::expectedBlend;
 using rendertest::kClear;
 using rendertest::kWhite;
+using rendertest::neverCancel;
 using rendertest::pixel;
 
 TEST(BlendPixel, WorkedExamples) {
@@ -88,7 +89,7 @@ TEST(PixelIndex, RoundedMatchesRoundfEverywhere) {
 TEST(DrawBox, CoversFloorToCeilAndOutlinesInward) {
     RgbaImage canvas = makeCanvas(30, 10, kWhite);
     const Color fill{0, 0, 255, 255};
-    drawBox(canvas, std::nullopt, BoxCommand{{10.2f, 2, 5.6f, 3}, fill, {0, 0, 0, 255}, 0});
+    drawBox(canvas, std::nullopt, BoxCommand{{10.2f, 2, 5.6f, 3}, fill, {0, 0, 0, 255}, 0}, neverCancel());
     for (int x = 8; x < 18; ++x) EXPECT_EQ(pixel(canvas, x, 3) == fill, x >= 10 && x <= 15) << x;
     EXPECT_EQ(rendertest::countPixels(canvas, fill), 6 * 3);
 }
@@ -96,7 +97,7 @@ TEST(DrawBox, CoversFloorToCeilAndOutlinesInward) {
 TEST(StrokeRect, TwoPixelBorderWithCornersBlendedTwice) {
     RgbaImage canvas = makeCanvas(14, 14, kWhite);
     const Color stroke{0, 0, 0, 128};
-    strokeRect(canvas, {2, 2, 10, 10}, packColor(stroke), std::nullopt, 2);
+    strokeRect(canvas, {2, 2, 10, 10}, packColor(stroke), std::nullopt, 2, neverCancel());
     const Color once = expectedBlend(stroke, kWhite);
     const Color twice = expectedBlend(stroke, once);
     EXPECT_EQ(pixel(canvas, 2, 2), twice);
@@ -114,7 +115,7 @@ TEST(StrokeRect, TwoPixelBorderWithCornersBlendedTwice) {
 TEST(StrokeRect, WideStrokeRunsPastTheOppositeEdge) {
     RgbaImage canvas = makeCanvas(20, 20, kWhite);
     const Color stroke{0, 0, 0, 255};
-    strokeRect(canvas, {8, 8, 4, 4}, packColor(stroke), std::nullopt, 6);
+    strokeRect(canvas, {8, 8, 4, 4}, packColor(stroke), std::nullopt, 6, neverCancel());
     // Rows 8..13 from the top edge and 6..11 from the bottom edge, within columns 8..11.
     EXPECT_EQ(pixel(canvas, 9, 6), stroke);
     EXPECT_EQ(pixel(canvas, 9, 13), stroke);
@@ -129,25 +130,26 @@ TEST(StrokeRect, WideStrokeRunsPastTheOppositeEdge) {
 TEST(StrokeRect, WidthsBelowAPixelStillDrawOneLine) {
     for (const float width : {0.3f, 1.0f, 1.4f}) {
         RgbaImage canvas = makeCanvas(10, 10, kWhite);
-        strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, width);
+        strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, width, neverCancel());
         EXPECT_EQ(rendertest::countPixels(canvas, {0, 0, 0, 255}), 16) << width;
     }
     RgbaImage canvas = makeCanvas(10, 10, kWhite);
-    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, 0);
-    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, std::numeric_limits<float>::quiet_NaN());
+    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, 0, neverCancel());
+    strokeRect(canvas, {2, 2, 5, 5}, packColor({0, 0, 0, 255}), std::nullopt, std::numeric_limits<float>::quiet_NaN(),
+               neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 100);
 }
 
 TEST(DrawPolyline, BrushBandAndSinglePoint) {
     RgbaImage canvas = makeCanvas(30, 20, kWhite);
     const Color ink{0, 0, 0, 255};
-    drawPolyline(canvas, std::nullopt, PolylineCommand{{{10, 10}, {20, 10}}, ink, 1});
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{10, 10}, {20, 10}}, ink, 1}, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, ink), 13 * 3);
     EXPECT_EQ(pixel(canvas, 9, 9), ink);
     EXPECT_EQ(pixel(canvas, 21, 11), ink);
     EXPECT_EQ(pixel(canvas, 22, 10), kWhite);
     EXPECT_EQ(pixel(canvas, 15, 12), kWhite);
-    drawPolyline(canvas, std::nullopt, PolylineCommand{{{3, 3}}, ink, 5});
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{3, 3}}, ink, 5}, neverCancel());
     EXPECT_EQ(pixel(canvas, 3, 3), kWhite);
 }
 
@@ -185,7 +187,7 @@ TEST(DrawPolyline, TranslucentLinesMatchTheStampRule) {
     };
     for (const PolylineCommand& line : lines) {
         RgbaImage canvas = makeCanvas(64, 48, kWhite);
-        drawPolyline(canvas, std::nullopt, line);
+        drawPolyline(canvas, std::nullopt, line, neverCancel());
         EXPECT_EQ(canvas.pixels, polylineByTheRule(64, 48, line).pixels) << line.points.front().x;
     }
 }
@@ -195,7 +197,7 @@ TEST(DrawPolyline, FarAndNonFiniteCoordinatesPaintOnlyWhatLiesOnTheCanvas) {
     RgbaImage canvas = makeCanvas(10, 10, kWhite);
     // Billions of stamps, of which only those near the canvas are visited; at this
     // distance float spacing leaves stamps hundreds of pixels apart.
-    drawPolyline(canvas, std::nullopt, PolylineCommand{{{-3e9f, 5}, {3e9f, 5}}, ink, 1});
+    drawPolyline(canvas, std::nullopt, PolylineCommand{{{-3e9f, 5}, {3e9f, 5}}, ink, 1}, neverCancel());
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
             if (y < 4 || y > 6) {
@@ -205,23 +207,25 @@ TEST(DrawPolyline, FarAndNonFiniteCoordinatesPaintOnlyWhatLiesOnTheCanvas) {
     }
     // Twenty million stamps of a brush a hundred million pixels wide.
     RgbaImage covered = makeCanvas(10, 10, kWhite);
-    drawPolyline(covered, std::nullopt, PolylineCommand{{{-1e7f, 5}, {1e7f, 5}}, ink, 1e8f});
+    drawPolyline(covered, std::nullopt, PolylineCommand{{{-1e7f, 5}, {1e7f, 5}}, ink, 1e8f}, neverCancel());
     EXPECT_EQ(rendertest::countPixels(covered, ink), 100);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     RgbaImage untouched = makeCanvas(10, 10, kWhite);
-    drawPolyline(untouched, std::nullopt, PolylineCommand{{{nan, 5}, {5, 5}, {5, inf}}, ink, 1});
-    drawPolyline(untouched, std::nullopt, PolylineCommand{{{1, 1}, {2, 2}}, ink, nan});
+    drawPolyline(untouched, std::nullopt, PolylineCommand{{{nan, 5}, {5, 5}, {5, inf}}, ink, 1}, neverCancel());
+    drawPolyline(untouched, std::nullopt, PolylineCommand{{{1, 1}, {2, 2}}, ink, nan}, neverCancel());
     EXPECT_EQ(rendertest::countPixels(untouched, kWhite), 100);
 }
 
 TEST(DrawBox, HugeAndNaNRectangles) {
     const Color fill{9, 9, 9, 255};
     RgbaImage canvas = makeCanvas(8, 8, kWhite);
-    drawBox(canvas, ClipRectI{2, 2, 6, 6}, BoxCommand{{-1e30f, -1e30f, 2e30f, 2e30f}, fill, fill, 1e20f});
+    drawBox(canvas, ClipRectI{2, 2, 6, 6}, BoxCommand{{-1e30f, -1e30f, 2e30f, 2e30f}, fill, fill, 1e20f},
+            neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, fill), 16);
     RgbaImage untouched = makeCanvas(8, 8, kWhite);
-    drawBox(untouched, std::nullopt, BoxCommand{{std::numeric_limits<float>::quiet_NaN(), 0, 4, 4}, fill, fill, 1});
+    drawBox(untouched, std::nullopt, BoxCommand{{std::numeric_limits<float>::quiet_NaN(), 0, 4, 4}, fill, fill, 1},
+            neverCancel());
     EXPECT_EQ(rendertest::countPixels(untouched, kWhite), 64);
 }
 
@@ -240,11 +244,11 @@ TEST(ClipStack, PushIntersectsAndEveryPushAddsOneEntry) {
     EXPECT_EQ(stack.size(), 4u);
 
     RgbaImage canvas = makeCanvas(10, 8, kWhite);
-    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0});
+    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0}, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 80);
     popClipRect(stack);
     popClipRect(stack);
-    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0});
+    drawBox(canvas, currentClip(stack), BoxCommand{{0, 0, 10, 8}, {0, 0, 0, 255}, {0, 0, 0, 255}, 0}, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 80 - 6);
     EXPECT_EQ(pixel(canvas, 3, 2), kWhite);
     EXPECT_EQ(pixel(canvas, 4, 2), (Color{0, 0, 0, 255}));

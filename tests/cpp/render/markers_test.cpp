@@ -12,6 +12,7 @@ namespace {
 
 using rendertest::expectedBlend;
 using rendertest::kWhite;
+using rendertest::neverCancel;
 using rendertest::pixel;
 
 const Color kFill{0, 0, 255, 255};
@@ -60,14 +61,14 @@ TEST(Markers, FootprintsOfSizeSixAndSeven) {
     };
     for (const Case& c : cases) {
         RgbaImage canvas = makeCanvas(40, 40, kWhite);
-        CpuRenderer::drawMarkers(canvas, std::nullopt, marker(c.shape, c.size, 0));
+        CpuRenderer::drawMarkers(canvas, std::nullopt, marker(c.shape, c.size, 0), neverCancel());
         EXPECT_EQ(rowWidths(canvas), c.rows) << int(c.shape) << " size " << c.size;
     }
 }
 
 TEST(Markers, CentreRoundsHalvesAwayFromZero) {
     RgbaImage canvas = makeCanvas(40, 40, kWhite);
-    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 7, 0, {10.5f, 20.4f}));
+    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 7, 0, {10.5f, 20.4f}), neverCancel());
     // Size 7 on (11, 20): offset (3, 1) is inside, (3, 2) and (4, 0) are not.
     EXPECT_EQ(pixel(canvas, 14, 21), kFill);
     EXPECT_EQ(pixel(canvas, 8, 19), kFill);
@@ -83,9 +84,9 @@ TEST(Markers, OutlineRingOfEveryShape) {
         for (const float size : {6.0f, 7.0f, 15.0f}) {
             for (const float strokeWidth : {0.4f, 1.0f, 2.0f}) {
                 RgbaImage footprint = makeCanvas(40, 40, kWhite);
-                CpuRenderer::drawMarkers(footprint, std::nullopt, marker(shape, size, 0));
+                CpuRenderer::drawMarkers(footprint, std::nullopt, marker(shape, size, 0), neverCancel());
                 RgbaImage outlined = makeCanvas(40, 40, kWhite);
-                CpuRenderer::drawMarkers(outlined, std::nullopt, marker(shape, size, strokeWidth));
+                CpuRenderer::drawMarkers(outlined, std::nullopt, marker(shape, size, strokeWidth), neverCancel());
                 const int n = std::max(1, static_cast<int>(std::roundf(strokeWidth)));
                 int strokePixels = 0, fillPixels = 0;
                 for (int y = 0; y < 40; ++y) {
@@ -113,14 +114,14 @@ TEST(Markers, OutlineRingOfEveryShape) {
     }
     // Size 7 with a one-pixel ring: 13 fill pixels inside 24 of stroke.
     RgbaImage canvas = makeCanvas(40, 40, kWhite);
-    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 7, 1));
+    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 7, 1), neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kFill), 13);
     EXPECT_EQ(rendertest::countPixels(canvas, kStroke), 24);
 }
 
 TEST(Markers, SquareIsFilledThenOutlinedWithStrokeRect) {
     RgbaImage canvas = makeCanvas(40, 40, kWhite);
-    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Square, 10, 2));
+    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Square, 10, 2), neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kFill), 36);
     EXPECT_EQ(rendertest::countPixels(canvas, kStroke), 100 - 36);
     EXPECT_EQ(pixel(canvas, 15, 15), kStroke);
@@ -134,7 +135,7 @@ TEST(Markers, ClipEdgeAndBroadcasting) {
     MarkersCommand command = marker(MarkerShape::Diamond, 7, 0);
     command.positions = {{5, 5}, {20, 20}, {35, 35}};
     command.fills = {{1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}};
-    CpuRenderer::drawMarkers(canvas, ClipRectI{0, 0, 20, 40}, command);
+    CpuRenderer::drawMarkers(canvas, ClipRectI{0, 0, 20, 40}, command, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, {1, 1, 1, 255}), 41);
     // Only columns 16..19 (dx -4..-1) of the middle diamond lie inside the clip:
     // 4 on the centre row, then 3, 2 and 1 above and below.
@@ -154,7 +155,7 @@ TEST(Markers, DiscsAtTheCanvasEdge) {
                  {{20, 37}, 28}, {{2, 37}, 27}};
     for (const auto& c : cases) {
         RgbaImage canvas = makeCanvas(40, 40, kWhite);
-        CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 6, 0, c.at));
+        CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Circle, 6, 0, c.at), neverCancel());
         EXPECT_EQ(rendertest::countPixels(canvas, kFill), c.pixels) << c.at.x << ", " << c.at.y;
     }
 }
@@ -166,7 +167,7 @@ TEST(Markers, TranslucentDiscsBlendOncePerMarker) {
     MarkersCommand command = marker(MarkerShape::Circle, 6, 0);
     command.positions = {{20, 20}, {20, 20}, {38, 20}};
     command.fills = {half};
-    CpuRenderer::drawMarkers(canvas, std::nullopt, command);
+    CpuRenderer::drawMarkers(canvas, std::nullopt, command, neverCancel());
     const Color once = expectedBlend(half, kWhite);
     const Color twice = expectedBlend(half, once);
     EXPECT_EQ(pixel(canvas, 20, 17), twice);
@@ -180,10 +181,12 @@ TEST(Markers, HugeMarkersCostOnlyTheirVisiblePart) {
     RgbaImage canvas = makeCanvas(16, 16, kWhite);
     MarkersCommand command = marker(MarkerShape::Circle, 4e9f, 3);
     command.positions = {{8, 8}, {std::numeric_limits<float>::quiet_NaN(), 8}};
-    CpuRenderer::drawMarkers(canvas, std::nullopt, command);
+    CpuRenderer::drawMarkers(canvas, std::nullopt, command, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kFill), 256);
-    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Triangle, 3e9f, 0, {1e9f, -1e9f}));
-    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Square, std::numeric_limits<float>::infinity(), 1));
+    CpuRenderer::drawMarkers(canvas, std::nullopt, marker(MarkerShape::Triangle, 3e9f, 0, {1e9f, -1e9f}),
+                             neverCancel());
+    CpuRenderer::drawMarkers(canvas, std::nullopt,
+                             marker(MarkerShape::Square, std::numeric_limits<float>::infinity(), 1), neverCancel());
     EXPECT_EQ(pixel(canvas, 0, 0), kFill);
 }
 
@@ -206,7 +209,7 @@ TEST(Markers, MalformedCommandsAreRefusedInOrder) {
         command.sizes.assign(c.sizes, 6);
         RgbaImage canvas = makeCanvas(20, 20, kWhite);
         try {
-            CpuRenderer::drawMarkers(canvas, std::nullopt, command);
+            CpuRenderer::drawMarkers(canvas, std::nullopt, command, neverCancel());
             ADD_FAILURE() << c.message;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), prefix + c.message);
@@ -217,7 +220,7 @@ TEST(Markers, MalformedCommandsAreRefusedInOrder) {
     empty.fills.clear();
     empty.sizes.clear();
     RgbaImage canvas = makeCanvas(4, 4, kWhite);
-    EXPECT_NO_THROW(CpuRenderer::drawMarkers(canvas, std::nullopt, empty));
+    EXPECT_NO_THROW(CpuRenderer::drawMarkers(canvas, std::nullopt, empty, neverCancel()));
 }
 
 }  // namespace

@@ -7,11 +7,19 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -35,13 +43,17 @@ std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& png, int& widt
     return out;
 }
 
-void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
+void expectFailure(const std::function<void()>& write, const std::string& message) {
     try {
         write();
-        ADD_FAILURE() << "no failure for " << shownPath;
+        ADD_FAILURE() << "no failure: " << message;
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), "CpuRenderer::writePng: failed to write '" + shownPath + "'");
+        EXPECT_EQ(e.what(), message);
     }
+}
+
+void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
+    expectFailure(write, "CpuRenderer::writePng: failed to write '" + shownPath + "'");
 }
 
 TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
@@ -102,6 +114,80 @@ TEST(PngWriter, FailuresNameThePath) {
     EXPECT_FALSE(std::filesystem::exists(scratchFile("nul")));
 }
 
+// About 16 KiB of PNG: noise does not compress.
+RgbaImage noiseCanvas() {
+    RgbaImage canvas = makeCanvas(64, 64, {0, 0, 0, 0});
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : canvas.pixels) byte = static_cast<std::uint8_t>(random());
+    return canvas;
+}
+
+// Runs in a child: 0 when writing fails with "failed to write '<path>'" and no
+// file is left at the path, which is then expected to hold no regular file.
+int failsToWrite(const RgbaImage& canvas, const std::filesystem::path& path) {
+    try {
+        writePngFile(canvas, path);
+    } catch (const std::runtime_error& e) {
+        const bool named = e.what() == "CpuRenderer::writePng: failed to write '" + path.string() + "'";
+        return named && !std::filesystem::is_regular_file(path) ? 0 : 2;
+    }
+    return 1;
+}
+
+TEST(PngWriter, RefusesAFifoWithoutAReaderAtOnce) {
+    const auto fifo = scratchFile("lonely-fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Waiting for a reader would hang the child until the alarm ends it.
+    EXPECT_EXIT((::alarm(20), std::_Exit(failsToWrite(noiseCanvas(), fifo))), testing::ExitedWithCode(0), "");
+    std::filesystem::remove(fifo);
+}
+
+TEST(PngWriter, WritesThroughAFifoToItsReaderAndToADevice) {
+    const RgbaImage canvas = noiseCanvas();
+    const std::vector<std::uint8_t> expected = encodePng(canvas);
+    const auto fifo = scratchFile("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // A writer of the test's own keeps the reader from seeing the end of the
+    // file before the writer under test has opened the FIFO.
+    const int keeper = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
+    // A pipe far smaller than the file: the writer must wait on the reader.
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
+    std::vector<std::uint8_t> received;
+    std::thread drain([&] {
+        std::uint8_t buffer[1000];
+        ::ssize_t count = 0;
+        while ((count = ::read(reader, buffer, sizeof buffer)) > 0) {
+            received.insert(received.end(), buffer, buffer + count);
+        }
+    });
+    EXPECT_NO_THROW(writePngFile(canvas, fifo));
+    ::close(keeper);
+    drain.join();
+    ::close(reader);
+    EXPECT_GT(expected.size(), 4096u * 2);
+    EXPECT_EQ(received, expected);
+    EXPECT_NO_THROW(writePngFile(canvas, "/dev/null"));
+    std::filesystem::remove(fifo);
+}
+
+// The file may grow to 4 KiB, a quarter of the PNG; past that a write fails.
+int failsToWriteBeyond4KiB(const std::filesystem::path& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return failsToWrite(noiseCanvas(), path);
+}
+
+TEST(PngWriter, RemovesARegularFileWrittenInPart) {
+    const auto path = scratchFile("part.png");
+    EXPECT_EXIT(std::_Exit(failsToWriteBeyond4KiB(path)), testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {
     try {
         CpuRenderer::writeDrawListPng(DrawList{0, 10, {}, {}}, nullptr, scratchFile("empty"));
@@ -110,10 +196,15 @@ TEST(PngWriter, RefusesEmptyAndOversizedCanvasesBeforeAllocating) {
         EXPECT_STREQ(e.what(), "CpuRenderer::writePng: image buffer is empty");
     }
     // (4w + 1) x h just above 2147483647, and one whose w x h x 4 wraps in 64 bits:
-    // painting either would first allocate gigabytes, or fail to.
+    // painting either would first allocate gigabytes, or fail to. The writer
+    // refuses such a canvas before it reads a pixel.
     const auto path = scratchFile("huge.png");
-    for (const auto& [w, h] : {std::pair{16384u, 32768u}, std::pair{4294967295u, 4294967295u}}) {
-        expectWriteFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, path.string());
+    for (const auto& [w, h, shown] : {std::tuple{16384u, 32768u, "16384x32768"},
+                                      std::tuple{4294967295u, 4294967295u, "4294967295x4294967295"}}) {
+        const std::string message =
+            "CpuRenderer::writePng: canvas " + std::string(shown) + " is too large to write '" + path.string() + "'";
+        expectFailure([&] { CpuRenderer::writeDrawListPng(DrawList{w, h, {}, {}}, nullptr, path); }, message);
+        expectFailure([&] { writePngFile(RgbaImage{w, h, {}}, path); }, message);
     }
     EXPECT_TRUE(fitsPngEncoder(16383, 32767));
     EXPECT_FALSE(std::filesystem::exists(path));

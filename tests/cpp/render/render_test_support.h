@@ -2,6 +2,7 @@
 // Shared by the renderer tests: small canvases, pixel reads, and the pixel rule
 // written out in the formula's own words.
 
+#include "render/cancel_check.h"
 #include "render/canvas.h"
 
 #include <cmath>
@@ -40,6 +41,12 @@ inline int countPixels(const RgbaImage& canvas, Color color) {
         for (std::uint32_t x = 0; x < canvas.width; ++x) count += pixel(canvas, x, y) == color;
     }
     return count;
+}
+
+// A check without a function: painting that is never abandoned.
+inline CancelCheck& neverCancel() {
+    static CancelCheck check;
+    return check;
 }
 
 inline const Color kWhite{255, 255, 255, 255};

@@ -10,6 +10,7 @@
 namespace {
 
 using rendertest::kWhite;
+using rendertest::neverCancel;
 using rendertest::pixel;
 using testerrors::messageOf;
 
@@ -49,7 +50,7 @@ protected:
 
     RgbaImage draw(const TextCommand& command, std::optional<ClipRectI> clip = std::nullopt, int w = 120, int h = 120) {
         RgbaImage canvas = makeCanvas(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), kWhite);
-        drawText(canvas, clip, command, engine, cache);
+        drawText(canvas, clip, command, engine, cache, neverCancel());
         return canvas;
     }
 
@@ -60,10 +61,10 @@ protected:
 TEST_F(TextDrawing, EmptyTextPaintsNothingEvenWithoutFonts) {
     Kestrin::StbTextEngine empty;
     RgbaImage canvas = makeCanvas(10, 10, kWhite);
-    EXPECT_NO_THROW(drawText(canvas, std::nullopt, text("", {0, 0, 10, 10}), empty, cache));
+    EXPECT_NO_THROW(drawText(canvas, std::nullopt, text("", {0, 0, 10, 10}), empty, cache, neverCancel()));
     TextCommand invisible = text("A", {0, 0, 10, 10});
     invisible.color.a = 0;
-    EXPECT_EQ(messageOf<std::runtime_error>([&] { drawText(canvas, std::nullopt, invisible, empty, cache); }),
+    EXPECT_EQ(messageOf<std::runtime_error>([&] { drawText(canvas, std::nullopt, invisible, empty, cache, neverCancel()); }),
               "StbTextEngine: no registered font for family 'Default', weight 400, style 'normal', and no registered "
               "'Default' fallback");  // still laid out
     EXPECT_EQ(rendertest::countPixels(canvas, kWhite), 100);
@@ -193,7 +194,7 @@ public:
 TEST_F(TextDrawing, AnotherEngineOutlinesTheBox) {
     BoxesOnlyEngine boxes;
     RgbaImage canvas = makeCanvas(40, 40, kWhite);
-    drawText(canvas, std::nullopt, text("hi", {5, 5, 10, 6}), boxes, cache);
+    drawText(canvas, std::nullopt, text("hi", {5, 5, 10, 6}), boxes, cache, neverCancel());
     EXPECT_EQ(rendertest::countPixels(canvas, kInk), 2 * 10 + 2 * 4);
     EXPECT_EQ(pixel(canvas, 5, 5), kInk);
     EXPECT_EQ(pixel(canvas, 14, 10), kInk);

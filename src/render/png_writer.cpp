@@ -1,14 +1,13 @@
 #include "render/png_writer.h"
 
+#include "render/png_filter.h"
 #include "template/message_quote.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,82 +31,6 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data, data + size);
     putU32(out, crc32_gzip_refl(0, out.data() + start, size + 4));
-}
-
-// Branch-free, so that the loops below vectorise: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|.
-int paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-}
-
-template <int Type>
-int predict(int left, int up, int upLeft) {
-    if constexpr (Type == 1) return left;
-    if constexpr (Type == 2) return up;
-    if constexpr (Type == 3) return (left + up) >> 1;
-    if constexpr (Type == 4) return paeth(left, up, upLeft);
-    return 0;
-}
-
-int magnitude(int difference) { return std::abs(static_cast<int>(static_cast<std::int8_t>(difference))); }
-
-// The first pixel has no left neighbours: its bytes read left and upper-left as 0.
-template <typename Visit>
-void forEachByte(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, Visit visit) {
-    for (std::size_t i = 0; i < 4; ++i) visit(i, row[i], 0, above[i], 0);
-    for (std::size_t i = 4; i < length; ++i) visit(i, row[i], row[i - 4], above[i], above[i - 4]);
-}
-
-// The outputs of Sub, Up and Paeth summed in magnitude as signed bytes, in one
-// pass over the row; `above` is a row of zeros for the first row. None and
-// Average rarely win on figures and are not tried: any filter stores the same pixels.
-std::array<std::uint64_t, 5> filterCosts(const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
-    // 32-bit sums vectorise twice as wide; on rows beyond 2^24 bytes they may wrap,
-    // which only changes the filter picked, never the pixels stored.
-    std::uint32_t sub = 0, up = 0, paethCost = 0;
-    forEachByte(row, above, length, [&](std::size_t, int x, int left, int b, int upLeft) {
-        sub += static_cast<std::uint32_t>(magnitude(x - left));
-        up += static_cast<std::uint32_t>(magnitude(x - b));
-        paethCost += static_cast<std::uint32_t>(magnitude(x - paeth(left, b, upLeft)));
-    });
-    return {UINT64_MAX, sub, up, UINT64_MAX, paethCost};
-}
-
-template <int Type>
-void writeFiltered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-    forEachByte(row, above, length, [&](std::size_t i, int x, int left, int b, int upLeft) {
-        out[i] = static_cast<std::uint8_t>(x - predict<Type>(left, b, upLeft));
-    });
-}
-
-// Filtering is integer work, so wider vectors change only its speed.
-#if defined(__x86_64__)
-#define KESTRIN_WIDE_VECTORS gnu::flatten, gnu::target_clones("avx2", "default")
-#else
-#define KESTRIN_WIDE_VECTORS gnu::flatten
-#endif
-
-// The filter byte, then the row filtered. Each row takes the filter whose output
-// bytes, read as signed, sum smallest in magnitude (the first of equals): the
-// usual heuristic, and stb_image_write's. `above` is a row of zeros for the first row.
-[[KESTRIN_WIDE_VECTORS]] void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
-                                        std::uint8_t* out) {
-    if (std::memcmp(row, above, length) == 0) {
-        // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
-        out[0] = 2;
-        std::memset(out + 1, 0, length);
-        return;
-    }
-    const auto costs = filterCosts(row, above, length);
-    const auto type = std::min_element(costs.begin(), costs.end()) - costs.begin();
-    out[0] = static_cast<std::uint8_t>(type);
-    switch (type) {
-        case 1: writeFiltered<1>(row, above, length, out + 1); break;
-        case 2: writeFiltered<2>(row, above, length, out + 1); break;
-        case 3: writeFiltered<3>(row, above, length, out + 1); break;
-        case 4: writeFiltered<4>(row, above, length, out + 1); break;
-        default: writeFiltered<0>(row, above, length, out + 1); break;
-    }
 }
 
 struct Bytes {
@@ -147,13 +70,14 @@ Bytes compressRows(const RgbaImage& canvas) {
     constexpr std::size_t kBandBytes = std::size_t{1} << 18;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / (length + 1));
     const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * (length + 1));
+    const auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(2 * length);
     const std::vector<std::uint8_t> zeros(length);
     for (std::size_t first = 0; first < canvas.height; first += bandRows) {
         const std::size_t rows = std::min<std::size_t>(bandRows, canvas.height - first);
         for (std::size_t r = 0; r < rows; ++r) {
             const std::size_t y = first + r;
             const std::uint8_t* row = canvas.pixels.data() + y * length;
-            filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1));
+            filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1), scratch.get());
         }
         const bool last = first + rows == canvas.height;
         stream.next_in = band.get();

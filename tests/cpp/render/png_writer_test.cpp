@@ -69,6 +69,42 @@ TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
     }
 }
 
+// A canvas of one kind: every row its own filter and compression path.
+RgbaImage patternCanvas(std::uint32_t w, std::uint32_t h, int kind, std::mt19937& random) {
+    RgbaImage canvas = makeCanvas(w, h, {250, 250, 250, 255});
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const std::size_t x = i / 4 % w, y = i / 4 / w;
+        switch (kind) {
+            case 0: break;  // one colour
+            case 1:  // one colour with a dot here and there, and a vertical line
+                if (random() % 97 == 0 || x == w / 3) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+                break;
+            case 2: canvas.pixels[i] = static_cast<std::uint8_t>(random()); break;  // noise
+            default:  // bands of one colour each, gradients and noise, every few rows
+                canvas.pixels[i] = static_cast<std::uint8_t>(y / 5 % 3 == 0   ? y * 40
+                                                             : y / 5 % 3 == 1 ? x * 3 + y
+                                                                              : random() % 4);
+        }
+    }
+    return canvas;
+}
+
+TEST(PngWriter, RoundTripsEveryRowKindAtEverySize) {
+    std::mt19937 random(3);
+    for (const std::uint32_t w : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u, 1921u}) {
+        for (const std::uint32_t h : {1u, 2u, 3u, 17u, 70u}) {
+            for (int kind = 0; kind < 4; ++kind) {
+                const RgbaImage canvas = patternCanvas(w, h, kind, random);
+                int width = 0, height = 0;
+                const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+                ASSERT_EQ(width, static_cast<int>(w));
+                ASSERT_EQ(height, static_cast<int>(h));
+                ASSERT_EQ(pixels, canvas.pixels) << w << " x " << h << ", kind " << kind;
+            }
+        }
+    }
+}
+
 TEST(PngWriter, WritesAndReplacesTheFile) {
     const auto path = scratchFile("twice");
     DrawList list{5, 4, {1, 2, 3, 0}, {BoxCommand{{1, 1, 2, 2}, {200, 100, 50, 255}, {0, 0, 0, 255}, 0}}};

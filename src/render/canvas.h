@@ -4,6 +4,7 @@
 // boxes, box outlines and polylines.
 
 #include "plot/draw_commands.h"
+#include "render/canvas_memory.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,7 @@
 struct RgbaImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;  // r, g, b, a per pixel, row-major from the top row
+    CanvasBytes pixels;  // r, g, b, a per pixel, row-major from the top row
 };
 
 // Half-open: x0 <= x < x1, y0 <= y < y1. The empty clip is (0, 0, 0, 0).

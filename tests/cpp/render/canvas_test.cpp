@@ -16,6 +16,21 @@ using rendertest::kClear;
 using rendertest::kWhite;
 using rendertest::pixel;
 
+TEST(MakeCanvas, WritesTheBackgroundIntoEveryPixelAtEverySize) {
+    // The bytes come unwritten from the allocator; blocks of 2 MiB and more start on
+    // a 2 MiB boundary, as the system's large pages do.
+    const Color background{12, 34, 56, 78};
+    for (const auto& [w, h] : {std::pair{1u, 1u}, std::pair{3u, 2u}, std::pair{724u, 724u}, std::pair{725u, 725u},
+                               std::pair{1920u, 1080u}}) {
+        const RgbaImage canvas = makeCanvas(w, h, background);
+        ASSERT_EQ(canvas.pixels.size(), std::size_t{w} * h * 4);
+        EXPECT_EQ(rendertest::countPixels(canvas, background), static_cast<int>(w * h)) << w << " x " << h;
+        if (canvas.pixels.size() >= (std::size_t{1} << 21)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(canvas.pixels.data()) % (std::size_t{1} << 21), 0u);
+        }
+    }
+}
+
 TEST(BlendPixel, WorkedExamples) {
     struct Case {
         const char* name;

@@ -25,12 +25,12 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 }
 
 // Decoded with stb_image: width, height and RGBA bytes.
-std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& png, int& width, int& height) {
+CanvasBytes decode(const std::vector<std::uint8_t>& png, int& width, int& height) {
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
     EXPECT_NE(pixels, nullptr) << stbi_failure_reason();
     EXPECT_EQ(channels, 4);
-    std::vector<std::uint8_t> out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
+    CanvasBytes out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
     stbi_image_free(pixels);
     return out;
 }
@@ -62,7 +62,7 @@ TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
             else if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
         }
         int width = 0, height = 0;
-        const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+        const CanvasBytes pixels = decode(encodePng(canvas), width, height);
         EXPECT_EQ(width, static_cast<int>(w));
         EXPECT_EQ(height, static_cast<int>(h));
         EXPECT_EQ(pixels, canvas.pixels) << w << " x " << h;
@@ -96,7 +96,7 @@ TEST(PngWriter, RoundTripsEveryRowKindAtEverySize) {
             for (int kind = 0; kind < 4; ++kind) {
                 const RgbaImage canvas = patternCanvas(w, h, kind, random);
                 int width = 0, height = 0;
-                const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+                const CanvasBytes pixels = decode(encodePng(canvas), width, height);
                 ASSERT_EQ(width, static_cast<int>(w));
                 ASSERT_EQ(height, static_cast<int>(h));
                 ASSERT_EQ(pixels, canvas.pixels) << w << " x " << h << ", kind " << kind;
@@ -112,7 +112,7 @@ TEST(PngWriter, WritesAndReplacesTheFile) {
     list.background = {9, 9, 9, 255};
     CpuRenderer::writeDrawListPng(list, nullptr, path);
     int width = 0, height = 0;
-    const std::vector<std::uint8_t> pixels = decode(readFile(path), width, height);
+    const CanvasBytes pixels = decode(readFile(path), width, height);
     ASSERT_EQ(pixels.size(), 5u * 4 * 4);
     EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 0, 0), (Color{9, 9, 9, 255}));
     EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 2, 2), (Color{200, 100, 50, 255}));

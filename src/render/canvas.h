@@ -34,6 +34,12 @@ std::optional<ClipRectI> currentClip(const ClipStack& stack);
 // A canvas filled with one colour, copied rather than blended.
 RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background);
 
+// The canvas makeCanvas and then drawBox under the clip leave. A box with an
+// opaque fill (a panel's background) is painted with the background, each pixel
+// written once.
+RgbaImage makeCanvasWithBox(std::uint32_t width, std::uint32_t height, Color background,
+                            const std::optional<ClipRectI>& clip, const BoxCommand& box);
+
 // A whole-pixel coordinate (already floored, ceiled or rounded) as a pixel index,
 // saturated to the int32 range; none for NaN, which draws nothing.
 inline std::optional<std::int64_t> pixelIndex(float whole) {

@@ -120,22 +120,23 @@ std::size_t filterBlocks(const std::uint8_t*, const std::uint8_t*, std::size_t, 
 
 }  // namespace
 
-void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out,
+bool filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out,
                std::uint8_t* scratch) {
     if (std::memcmp(row, above, length) == 0) {
         // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
         out[0] = 2;
         std::memset(out + 1, 0, length);
-        return;
+        return true;
     }
     FilteredRow filtered{out + 1, scratch, scratch + length};
     filterBytes(row, above, 0, 4, filtered);
     filterBytes(row, above, filterBlocks(row, above, length, filtered), length, filtered);
     if (filtered.subCost <= filtered.upCost && filtered.subCost <= filtered.paethCost) {
         out[0] = 1;  // already in place
-        return;
+        return false;
     }
     const bool up = filtered.upCost <= filtered.paethCost;
     out[0] = up ? 2 : 4;
     std::memcpy(out + 1, up ? filtered.up : filtered.paeth, length);
+    return false;
 }

@@ -10,5 +10,6 @@
 // Writes the filter byte, then the row filtered: length + 1 bytes at out.
 // `above` is the previous row, a row of zeros for the first; `scratch` holds
 // 2 x length bytes. length is a whole number of 4-byte pixels, at least one.
-void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out,
+// Returns whether the row repeats the one above: Up, and every byte after it zero.
+bool filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out,
                std::uint8_t* scratch);

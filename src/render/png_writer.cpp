@@ -21,8 +21,13 @@ namespace {
 // fastest level, to files still smaller than stb_image_write's level 8.
 constexpr std::uint32_t kCompressionLevel = 2;
 
+void putU32At(std::uint8_t* at, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) *at++ = static_cast<std::uint8_t>(value >> shift);
+}
+
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    out.resize(out.size() + 4);
+    putU32At(out.data() + out.size() - 4, value);
 }
 
 void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
@@ -50,8 +55,28 @@ void growOutput(Bytes& out, std::size_t& capacity, isal_zstream& stream) {
     stream.avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(capacity - used, UINT32_MAX));
 }
 
+// The zlib stream's Adler-32, kept row by row rather than by the compressor: a
+// repeated row is its filter byte and zeros, whose sums need no pass over them.
+class Adler32 {
+public:
+    void add(const std::uint8_t* bytes, std::size_t size) { value_ = isal_adler32(value_, bytes, size); }
+
+    // count zero bytes leave the first sum as it is and add it count times to the second.
+    void addZeros(std::size_t count) {
+        constexpr std::uint64_t kModulus = 65521;
+        const std::uint64_t first = value_ & 0xffff, second = value_ >> 16;
+        value_ = static_cast<std::uint32_t>((second + count * first) % kModulus << 16 | first);  // rows stay below 2^31 bytes
+    }
+
+    std::uint32_t value() const { return value_; }
+
+private:
+    std::uint32_t value_ = 1;
+};
+
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
+// The compressor writes raw deflate between the zlib header and checksum put here.
 Bytes compressRows(const RgbaImage& canvas) {
     const std::size_t length = std::size_t{canvas.width} * 4;
     std::size_t capacity = (length + 1) * canvas.height / 8 + (std::size_t{1} << 20);
@@ -62,10 +87,13 @@ Bytes compressRows(const RgbaImage& canvas) {
     stream.level = kCompressionLevel;
     stream.level_buf = levelBuffer.get();
     stream.level_buf_size = ISAL_DEF_LVL2_DEFAULT;
-    stream.gzip_flag = IGZIP_ZLIB;
+    stream.gzip_flag = IGZIP_DEFLATE;
     stream.flush = NO_FLUSH;
-    stream.next_out = out.data.get();
-    stream.avail_out = static_cast<std::uint32_t>(capacity);
+    out.data[0] = 0x78;  // deflate with a 32 KiB window
+    out.data[1] = 0x01;  // the fastest level's flag, and the check bits that make the pair a multiple of 31
+    stream.next_out = out.data.get() + 2;
+    stream.avail_out = static_cast<std::uint32_t>(capacity - 2);
+    Adler32 checksum;
 
     constexpr std::size_t kBandBytes = std::size_t{1} << 18;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / (length + 1));
@@ -77,7 +105,13 @@ Bytes compressRows(const RgbaImage& canvas) {
         for (std::size_t r = 0; r < rows; ++r) {
             const std::size_t y = first + r;
             const std::uint8_t* row = canvas.pixels.data() + y * length;
-            filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1), scratch.get());
+            std::uint8_t* filtered = band.get() + r * (length + 1);
+            if (filterRow(row, y > 0 ? row - length : zeros.data(), length, filtered, scratch.get())) {
+                checksum.add(filtered, 1);
+                checksum.addZeros(length);
+            } else {
+                checksum.add(filtered, length + 1);
+            }
         }
         const bool last = first + rows == canvas.height;
         stream.next_in = band.get();
@@ -96,7 +130,9 @@ Bytes compressRows(const RgbaImage& canvas) {
             }
         }
     }
-    out.size = static_cast<std::size_t>(stream.next_out - out.data.get());
+    if (capacity - static_cast<std::size_t>(stream.next_out - out.data.get()) < 4) growOutput(out, capacity, stream);
+    putU32At(stream.next_out, checksum.value());
+    out.size = static_cast<std::size_t>(stream.next_out - out.data.get()) + 4;
     return out;
 }
 

@@ -125,8 +125,9 @@ TEST(PngFilter, PicksAndWritesTheCheapestFilterOnEveryRowKind) {
                 const RowPair pair = c.make(random, length);
                 Bytes out(length + 1);
                 Bytes scratch(2 * length);
-                filterRow(pair.row.data(), pair.above.data(), length, out.data(), scratch.data());
+                const bool repeated = filterRow(pair.row.data(), pair.above.data(), length, out.data(), scratch.data());
                 ASSERT_EQ(out, expectedFiltering(pair.row, pair.above)) << c.name << ", width " << width;
+                ASSERT_EQ(repeated, pair.row == pair.above) << c.name << ", width " << width;
             }
         }
     }

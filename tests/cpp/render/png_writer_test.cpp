@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
+#include <isa-l/igzip_lib.h>
 
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,32 @@ CanvasBytes decode(const std::vector<std::uint8_t>& png, int& width, int& height
     CanvasBytes out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
     stbi_image_free(pixels);
     return out;
+}
+
+// The IDAT chunks' data inflated as one zlib stream, its Adler-32 checked: the
+// filtered rows, or nothing when the stream or its checksum is wrong.
+std::vector<std::uint8_t> inflateImageData(const std::vector<std::uint8_t>& png, std::size_t filteredSize) {
+    std::vector<std::uint8_t> stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at) + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 8) == "IDAT") {
+            stream.insert(stream.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> filtered(filteredSize + 1);
+    inflate_state state;
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_ZLIB;
+    state.next_in = stream.data();
+    state.avail_in = static_cast<std::uint32_t>(stream.size());
+    state.next_out = filtered.data();
+    state.avail_out = static_cast<std::uint32_t>(filtered.size());
+    if (isal_inflate(&state) != ISAL_DECOMP_OK || state.block_state != ISAL_BLOCK_FINISH) return {};
+    filtered.resize(filtered.size() - state.avail_out);
+    return filtered;
 }
 
 void expectWriteFailure(const std::function<void()>& write, const std::string& shownPath) {
@@ -90,17 +117,23 @@ RgbaImage patternCanvas(std::uint32_t w, std::uint32_t h, int kind, std::mt19937
 }
 
 TEST(PngWriter, RoundTripsEveryRowKindAtEverySize) {
-    std::mt19937 random(3);
+    // Rows of 16500 pixels: their zeros pass the checksum's modulus, 65521.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes{{16500, 1}, {16500, 3}};
     for (const std::uint32_t w : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u, 1921u}) {
-        for (const std::uint32_t h : {1u, 2u, 3u, 17u, 70u}) {
-            for (int kind = 0; kind < 4; ++kind) {
-                const RgbaImage canvas = patternCanvas(w, h, kind, random);
-                int width = 0, height = 0;
-                const CanvasBytes pixels = decode(encodePng(canvas), width, height);
-                ASSERT_EQ(width, static_cast<int>(w));
-                ASSERT_EQ(height, static_cast<int>(h));
-                ASSERT_EQ(pixels, canvas.pixels) << w << " x " << h << ", kind " << kind;
-            }
+        for (const std::uint32_t h : {1u, 2u, 3u, 17u, 70u}) sizes.emplace_back(w, h);
+    }
+    std::mt19937 random(3);
+    for (const auto& [w, h] : sizes) {
+        for (int kind = 0; kind < 4; ++kind) {
+            const RgbaImage canvas = patternCanvas(w, h, kind, random);
+            const std::vector<std::uint8_t> png = encodePng(canvas);
+            int width = 0, height = 0;
+            const CanvasBytes pixels = decode(png, width, height);
+            ASSERT_EQ(width, static_cast<int>(w));
+            ASSERT_EQ(height, static_cast<int>(h));
+            ASSERT_EQ(pixels, canvas.pixels) << w << " x " << h << ", kind " << kind;
+            const std::size_t filteredSize = std::size_t{h} * (std::size_t{w} * 4 + 1);
+            ASSERT_EQ(inflateImageData(png, filteredSize).size(), filteredSize) << w << " x " << h << ", kind " << kind;
         }
     }
 }

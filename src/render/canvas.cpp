@@ -113,6 +113,37 @@ std::uint64_t stampSegment(RgbaImage& canvas, const PaintArea& area, PointF a, P
     return static_cast<std::uint64_t>((last - first + 1) * stampPixels);
 }
 
+// The pixel's four bytes as one word, stored whole into count pixels.
+void fillPixels(std::uint8_t* out, std::int64_t count, Color color) {
+    const std::uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
+    std::uint32_t word = 0;
+    std::memcpy(&word, rgba, 4);
+    for (std::int64_t i = 0; i < count; ++i) std::memcpy(out + i * 4, &word, 4);
+}
+
+// A canvas of the size, its bytes not yet written.
+RgbaImage sizedCanvas(std::uint32_t width, std::uint32_t height) {
+    RgbaImage canvas{width, height, {}};
+    canvas.pixels.resize(std::size_t{width} * height * 4);
+    return canvas;
+}
+
+// The background into every pixel but those of `area`, which get `inside`:
+// each pixel written once, row by row.
+void fillCanvas(RgbaImage& canvas, Color background, const PaintArea& area, Color inside) {
+    const std::int64_t width = canvas.width;
+    for (std::int64_t y = 0; y < std::int64_t{canvas.height}; ++y) {
+        std::uint8_t* row = pixelAt(canvas, 0, y);
+        if (area.empty() || y < area.y0 || y >= area.y1) {
+            fillPixels(row, width, background);
+            continue;
+        }
+        fillPixels(row, area.x0, background);
+        fillPixels(row + area.x0 * 4, area.x1 - area.x0, inside);
+        fillPixels(row + area.x1 * 4, width - area.x1, background);
+    }
+}
+
 }  // namespace
 
 std::optional<ClipRectI> currentClip(const ClipStack& stack) {
@@ -121,15 +152,27 @@ std::optional<ClipRectI> currentClip(const ClipStack& stack) {
 }
 
 RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background) {
-    RgbaImage canvas{width, height, {}};
-    const std::size_t count = std::size_t{width} * height;
-    canvas.pixels.resize(count * 4);
-    // The pixel's four bytes as one word, stored whole into every pixel.
-    const std::uint8_t rgba[4] = {background.r, background.g, background.b, background.a};
-    std::uint32_t word = 0;
-    std::memcpy(&word, rgba, 4);
-    std::uint8_t* out = canvas.pixels.data();
-    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + i * 4, &word, 4);
+    RgbaImage canvas = sizedCanvas(width, height);
+    fillCanvas(canvas, background, PaintArea{}, background);
+    return canvas;
+}
+
+RgbaImage makeCanvasWithBox(std::uint32_t width, std::uint32_t height, Color background,
+                            const std::optional<ClipRectI>& clip, const BoxCommand& box, CancelCheck& cancel) {
+    if (box.fill.a != 255) {
+        RgbaImage canvas = makeCanvas(width, height, background);
+        drawBox(canvas, clip, box, cancel);
+        return canvas;
+    }
+    RgbaImage canvas = sizedCanvas(width, height);
+    // An opaque fill replaces the pixels of its rectangle cut to the canvas and the clip.
+    PaintArea filled = paintArea(canvas, clip);
+    const auto range = pixelRange(box.rect);
+    filled = range ? PaintArea{std::max(filled.x0, range->x0), std::max(filled.y0, range->y0),
+                               std::min(filled.x1, range->x1), std::min(filled.y1, range->y1)}
+                   : PaintArea{};
+    fillCanvas(canvas, background, filled, box.fill);
+    strokeRect(canvas, box.rect, packColor(box.stroke), clip, box.strokeWidth, cancel);
     return canvas;
 }
 

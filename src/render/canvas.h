@@ -5,6 +5,7 @@
 
 #include "plot/draw_commands.h"
 #include "render/cancel_check.h"
+#include "render/canvas_memory.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 struct RgbaImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;  // r, g, b, a per pixel, row-major from the top row
+    CanvasBytes pixels;  // r, g, b, a per pixel, row-major from the top row
 };
 
 // Half-open: x0 <= x < x1, y0 <= y < y1. The empty clip is (0, 0, 0, 0).
@@ -33,6 +34,13 @@ std::optional<ClipRectI> currentClip(const ClipStack& stack);
 
 // A canvas filled with one colour, copied rather than blended.
 RgbaImage makeCanvas(std::uint32_t width, std::uint32_t height, Color background);
+
+// The canvas makeCanvas and then drawBox under the clip leave. A box with an
+// opaque fill (a panel's background) is painted with the background, each pixel
+// written once.
+RgbaImage makeCanvasWithBox(std::uint32_t width, std::uint32_t height, Color background,
+                            const std::optional<ClipRectI>& clip, const BoxCommand& box,
+                            CancelCheck& cancel);
 
 // A whole-pixel coordinate (already floored, ceiled or rounded) as a pixel index,
 // saturated to the int32 range; none for NaN, which draws nothing.

@@ -5,6 +5,7 @@
 #include "render/png_writer.h"
 #include "render/text_drawing.h"
 
+#include <ranges>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -12,10 +13,20 @@
 namespace CpuRenderer {
 
 RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine, CancelCheck cancel) {
-    RgbaImage canvas = makeCanvas(list.width, list.height, list.background);
     ClipStack clips;
+    auto next = list.commands.begin();
+    while (next != list.commands.end() && std::holds_alternative<PushClipRectCommand>(*next)) {
+        pushClipRect(std::get<PushClipRectCommand>(*next++), clips, list.width, list.height);
+    }
+    // A box painted first (a panel's background) is painted with the figure's
+    // background, so that an opaque one writes each pixel once.
+    const auto* firstBox = next != list.commands.end() ? std::get_if<BoxCommand>(&*next) : nullptr;
+    RgbaImage canvas = firstBox != nullptr
+                           ? makeCanvasWithBox(list.width, list.height, list.background, currentClip(clips), *firstBox, cancel)
+                           : makeCanvas(list.width, list.height, list.background);
+    if (firstBox != nullptr) ++next;
     GlyphCache glyphs;
-    for (const DrawCommand& command : list.commands) {
+    for (const DrawCommand& command : std::ranges::subrange(next, list.commands.end())) {
         // A command's own cost, its pixels apart (a text laid out, a clip pushed),
         // counted as a thousand pixels' work.
         cancel.count(1024);

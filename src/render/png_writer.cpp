@@ -1,5 +1,6 @@
 #include "render/png_writer.h"
 
+#include "render/png_filter.h"
 #include "template/message_quote.h"
 
 #include <fcntl.h>
@@ -8,9 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,8 +23,13 @@ namespace {
 // fastest level, to files still smaller than stb_image_write's level 8.
 constexpr std::uint32_t kCompressionLevel = 2;
 
+void putU32At(std::uint8_t* at, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) *at++ = static_cast<std::uint8_t>(value >> shift);
+}
+
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    out.resize(out.size() + 4);
+    putU32At(out.data() + out.size() - 4, value);
 }
 
 void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
@@ -34,82 +38,6 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data, data + size);
     putU32(out, crc32_gzip_refl(0, out.data() + start, size + 4));
-}
-
-// Branch-free, so that the loops below vectorise: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|.
-int paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-}
-
-template <int Type>
-int predict(int left, int up, int upLeft) {
-    if constexpr (Type == 1) return left;
-    if constexpr (Type == 2) return up;
-    if constexpr (Type == 3) return (left + up) >> 1;
-    if constexpr (Type == 4) return paeth(left, up, upLeft);
-    return 0;
-}
-
-int magnitude(int difference) { return std::abs(static_cast<int>(static_cast<std::int8_t>(difference))); }
-
-// The first pixel has no left neighbours: its bytes read left and upper-left as 0.
-template <typename Visit>
-void forEachByte(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, Visit visit) {
-    for (std::size_t i = 0; i < 4; ++i) visit(i, row[i], 0, above[i], 0);
-    for (std::size_t i = 4; i < length; ++i) visit(i, row[i], row[i - 4], above[i], above[i - 4]);
-}
-
-// The outputs of Sub, Up and Paeth summed in magnitude as signed bytes, in one
-// pass over the row; `above` is a row of zeros for the first row. None and
-// Average rarely win on figures and are not tried: any filter stores the same pixels.
-std::array<std::uint64_t, 5> filterCosts(const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
-    // 32-bit sums vectorise twice as wide; on rows beyond 2^24 bytes they may wrap,
-    // which only changes the filter picked, never the pixels stored.
-    std::uint32_t sub = 0, up = 0, paethCost = 0;
-    forEachByte(row, above, length, [&](std::size_t, int x, int left, int b, int upLeft) {
-        sub += static_cast<std::uint32_t>(magnitude(x - left));
-        up += static_cast<std::uint32_t>(magnitude(x - b));
-        paethCost += static_cast<std::uint32_t>(magnitude(x - paeth(left, b, upLeft)));
-    });
-    return {UINT64_MAX, sub, up, UINT64_MAX, paethCost};
-}
-
-template <int Type>
-void writeFiltered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-    forEachByte(row, above, length, [&](std::size_t i, int x, int left, int b, int upLeft) {
-        out[i] = static_cast<std::uint8_t>(x - predict<Type>(left, b, upLeft));
-    });
-}
-
-// Filtering is integer work, so wider vectors change only its speed.
-#if defined(__x86_64__)
-#define KESTRIN_WIDE_VECTORS gnu::flatten, gnu::target_clones("avx2", "default")
-#else
-#define KESTRIN_WIDE_VECTORS gnu::flatten
-#endif
-
-// The filter byte, then the row filtered. Each row takes the filter whose output
-// bytes, read as signed, sum smallest in magnitude (the first of equals): the
-// usual heuristic, and stb_image_write's. `above` is a row of zeros for the first row.
-[[KESTRIN_WIDE_VECTORS]] void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
-                                        std::uint8_t* out) {
-    if (std::memcmp(row, above, length) == 0) {
-        // A repeated row (margins, plain backgrounds): Up gives zeros, which no filter beats.
-        out[0] = 2;
-        std::memset(out + 1, 0, length);
-        return;
-    }
-    const auto costs = filterCosts(row, above, length);
-    const auto type = std::min_element(costs.begin(), costs.end()) - costs.begin();
-    out[0] = static_cast<std::uint8_t>(type);
-    switch (type) {
-        case 1: writeFiltered<1>(row, above, length, out + 1); break;
-        case 2: writeFiltered<2>(row, above, length, out + 1); break;
-        case 3: writeFiltered<3>(row, above, length, out + 1); break;
-        case 4: writeFiltered<4>(row, above, length, out + 1); break;
-        default: writeFiltered<0>(row, above, length, out + 1); break;
-    }
 }
 
 struct Bytes {
@@ -129,8 +57,28 @@ void growOutput(Bytes& out, std::size_t& capacity, isal_zstream& stream) {
     stream.avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(capacity - used, UINT32_MAX));
 }
 
+// The zlib stream's Adler-32, kept row by row rather than by the compressor: a
+// repeated row is its filter byte and zeros, whose sums need no pass over them.
+class Adler32 {
+public:
+    void add(const std::uint8_t* bytes, std::size_t size) { value_ = isal_adler32(value_, bytes, size); }
+
+    // count zero bytes leave the first sum as it is and add it count times to the second.
+    void addZeros(std::size_t count) {
+        constexpr std::uint64_t kModulus = 65521;
+        const std::uint64_t first = value_ & 0xffff, second = value_ >> 16;
+        value_ = static_cast<std::uint32_t>((second + count * first) % kModulus << 16 | first);  // rows stay below 2^31 bytes
+    }
+
+    std::uint32_t value() const { return value_; }
+
+private:
+    std::uint32_t value_ = 1;
+};
+
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
+// The compressor writes raw deflate between the zlib header and checksum put here.
 Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
     const std::size_t length = std::size_t{canvas.width} * 4;
     std::size_t capacity = (length + 1) * canvas.height / 8 + (std::size_t{1} << 20);
@@ -141,14 +89,18 @@ Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
     stream.level = kCompressionLevel;
     stream.level_buf = levelBuffer.get();
     stream.level_buf_size = ISAL_DEF_LVL2_DEFAULT;
-    stream.gzip_flag = IGZIP_ZLIB;
+    stream.gzip_flag = IGZIP_DEFLATE;
     stream.flush = NO_FLUSH;
-    stream.next_out = out.data.get();
-    stream.avail_out = static_cast<std::uint32_t>(capacity);
+    out.data[0] = 0x78;  // deflate with a 32 KiB window
+    out.data[1] = 0x01;  // the fastest level's flag, and the check bits that make the pair a multiple of 31
+    stream.next_out = out.data.get() + 2;
+    stream.avail_out = static_cast<std::uint32_t>(capacity - 2);
+    Adler32 checksum;
 
     constexpr std::size_t kBandBytes = std::size_t{1} << 18;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / (length + 1));
     const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * (length + 1));
+    const auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(2 * length);
     const std::vector<std::uint8_t> zeros(length);
     for (std::size_t first = 0; first < canvas.height; first += bandRows) {
         const std::size_t rows = std::min<std::size_t>(bandRows, canvas.height - first);
@@ -156,7 +108,13 @@ Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
         for (std::size_t r = 0; r < rows; ++r) {
             const std::size_t y = first + r;
             const std::uint8_t* row = canvas.pixels.data() + y * length;
-            filterRow(row, y > 0 ? row - length : zeros.data(), length, band.get() + r * (length + 1));
+            std::uint8_t* filtered = band.get() + r * (length + 1);
+            if (filterRow(row, y > 0 ? row - length : zeros.data(), length, filtered, scratch.get())) {
+                checksum.add(filtered, 1);
+                checksum.addZeros(length);
+            } else {
+                checksum.add(filtered, length + 1);
+            }
         }
         const bool last = first + rows == canvas.height;
         stream.next_in = band.get();
@@ -175,7 +133,9 @@ Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
             }
         }
     }
-    out.size = static_cast<std::size_t>(stream.next_out - out.data.get());
+    if (capacity - static_cast<std::size_t>(stream.next_out - out.data.get()) < 4) growOutput(out, capacity, stream);
+    putU32At(stream.next_out, checksum.value());
+    out.size = static_cast<std::size_t>(stream.next_out - out.data.get()) + 4;
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The canvas as an 8-bit RGBA PNG: encoded in memory (rows filtered, then one
-// zlib stream from ISA-L), then written to the file with every step checked.
+// zlib stream, deflated by ISA-L), then written to the file with every step checked.
 
 #include "render/cancel_check.h"
 #include "render/canvas.h"

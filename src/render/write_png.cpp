@@ -5,11 +5,12 @@
 // 3. The PlotSpec, BoundIR and ResolvedPlot are released before painting: the
 //    list owns everything that is drawn.
 // 4. writeDrawListPng: size checks before the canvas exists, the background
-//    copied into every pixel, each command painted in order under the clip
-//    stack with a glyph cache of this call, the canvas encoded in memory and
-//    written to the file with every step checked. Painting and encoding count
-//    their work into the caller's cancel check, whose exception abandons them
-//    before the file is opened.
+//    copied into every pixel together with a box that leads the list (a
+//    panel's background), each command painted in order under the clip stack
+//    with a glyph cache of this call, the canvas encoded in memory and written
+//    to the file with every step checked. Painting and encoding count their
+//    work into the caller's cancel check, whose exception abandons them before
+//    the file is opened.
 // 5. The list, the canvas and last the temporary engine go with the call.
 
 #include "render/cpu_renderer.h"

@@ -73,16 +73,21 @@ def test_the_file_is_a_png_signature_then_chunks_with_their_crc32(figure, tmp_pa
     figure(scatter_template()).write_png(str(path))
     data = path.read_bytes()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    types, at = [], 8
+    types, idat, at = [], b"", 8
     while at < len(data):
         (length,) = struct.unpack(">I", data[at:at + 4])
         body = data[at + 4:at + 8 + length]
         (crc,) = struct.unpack(">I", data[at + 8 + length:at + 12 + length])
         assert crc == zlib.crc32(body), body[:4]
         types.append(body[:4])
+        idat += body[4:] if body[:4] == b"IDAT" else b""
         at += 12 + length
     assert at == len(data)
     assert types == [b"IHDR", b"IDAT", b"IEND"]
+    # One zlib stream, its Adler-32 checked by zlib: a filter byte and 4 x 300 bytes per row.
+    stream = zlib.decompressobj()
+    assert len(stream.decompress(idat)) == 200 * (1 + 4 * 300)
+    assert stream.eof and stream.unused_data == b""
 
 
 def test_transparent_background_stays_straight_alpha(figure, tmp_path):

@@ -17,6 +17,21 @@ using rendertest::kWhite;
 using rendertest::neverCancel;
 using rendertest::pixel;
 
+TEST(MakeCanvas, WritesTheBackgroundIntoEveryPixelAtEverySize) {
+    // The bytes come unwritten from the allocator; blocks of 2 MiB and more start on
+    // a 2 MiB boundary, as the system's large pages do.
+    const Color background{12, 34, 56, 78};
+    for (const auto& [w, h] : {std::pair{1u, 1u}, std::pair{3u, 2u}, std::pair{724u, 724u}, std::pair{725u, 725u},
+                               std::pair{1920u, 1080u}}) {
+        const RgbaImage canvas = makeCanvas(w, h, background);
+        ASSERT_EQ(canvas.pixels.size(), std::size_t{w} * h * 4);
+        EXPECT_EQ(rendertest::countPixels(canvas, background), static_cast<int>(w * h)) << w << " x " << h;
+        if (canvas.pixels.size() >= (std::size_t{1} << 21)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(canvas.pixels.data()) % (std::size_t{1} << 21), 0u);
+        }
+    }
+}
+
 TEST(BlendPixel, WorkedExamples) {
     struct Case {
         const char* name;
@@ -227,6 +242,39 @@ TEST(DrawBox, HugeAndNaNRectangles) {
     drawBox(untouched, std::nullopt, BoxCommand{{std::numeric_limits<float>::quiet_NaN(), 0, 4, 4}, fill, fill, 1},
             neverCancel());
     EXPECT_EQ(rendertest::countPixels(untouched, kWhite), 64);
+}
+
+TEST(MakeCanvasWithBox, LeavesWhatMakeCanvasThenDrawBoxLeave) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Color opaque{9, 80, 200, 255};
+    const Color stroke{200, 10, 10, 128};
+    const struct {
+        RectF rect;
+        std::optional<ClipRectI> clip;
+        Color fill;
+        float strokeWidth;
+    } cases[] = {
+        {{2, 3, 10, 6}, std::nullopt, opaque, 1},
+        {{1.5f, 0.25f, 7.5f, 8.5f}, std::nullopt, opaque, 0},
+        {{-5, -5, 40, 40}, std::nullopt, opaque, 2},  // past every edge
+        {{-1e30f, -1e30f, 2e30f, 2e30f}, ClipRectI{3, 2, 9, 7}, opaque, 1e20f},
+        {{2, 3, 10, 6}, ClipRectI{4, 0, 20, 4}, opaque, 1},
+        {{2, 3, 10, 6}, ClipRectI{}, opaque, 1},  // the empty clip
+        {{20, 3, 5, 5}, std::nullopt, opaque, 1},  // off the canvas
+        {{2, 3, 0, 0}, std::nullopt, opaque, 3},
+        {{nan, 3, 4, 4}, std::nullopt, opaque, 1},
+        {{2, 3, 10, 6}, std::nullopt, {9, 80, 200, 100}, 1},  // translucent: blended as drawBox blends
+        {{2, 3, 10, 6}, ClipRectI{1, 1, 5, 9}, {9, 80, 200, 0}, 2},
+    };
+    for (const Color background : {kWhite, Color{30, 60, 90, 40}}) {
+        for (const auto& c : cases) {
+            const BoxCommand box{c.rect, c.fill, stroke, c.strokeWidth};
+            RgbaImage expected = makeCanvas(16, 11, background);
+            drawBox(expected, c.clip, box, neverCancel());
+            EXPECT_EQ(makeCanvasWithBox(16, 11, background, c.clip, box, neverCancel()).pixels, expected.pixels)
+                << c.rect.x << ", " << c.rect.y << ", alpha " << int{c.fill.a};
+        }
+    }
 }
 
 TEST(ClipStack, PushIntersectsAndEveryPushAddsOneEntry) {

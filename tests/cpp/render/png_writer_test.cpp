@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <isa-l/igzip_lib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,14 +34,40 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 }
 
 // Decoded with stb_image: width, height and RGBA bytes.
-std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& png, int& width, int& height) {
+CanvasBytes decode(const std::vector<std::uint8_t>& png, int& width, int& height) {
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
     EXPECT_NE(pixels, nullptr) << stbi_failure_reason();
     EXPECT_EQ(channels, 4);
-    std::vector<std::uint8_t> out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
+    CanvasBytes out(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
     stbi_image_free(pixels);
     return out;
+}
+
+// The IDAT chunks' data inflated as one zlib stream, its Adler-32 checked: the
+// filtered rows, or nothing when the stream or its checksum is wrong.
+std::vector<std::uint8_t> inflateImageData(const std::vector<std::uint8_t>& png, std::size_t filteredSize) {
+    std::vector<std::uint8_t> stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at) + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 8) == "IDAT") {
+            stream.insert(stream.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> filtered(filteredSize + 1);
+    inflate_state state;
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_ZLIB;
+    state.next_in = stream.data();
+    state.avail_in = static_cast<std::uint32_t>(stream.size());
+    state.next_out = filtered.data();
+    state.avail_out = static_cast<std::uint32_t>(filtered.size());
+    if (isal_inflate(&state) != ISAL_DECOMP_OK || state.block_state != ISAL_BLOCK_FINISH) return {};
+    filtered.resize(filtered.size() - state.avail_out);
+    return filtered;
 }
 
 void expectFailure(const std::function<void()>& write, const std::string& message) {
@@ -74,10 +101,52 @@ TEST(PngWriter, DecodesToTheCanvasBytesExactly) {
             else if (y % 3 == 1) canvas.pixels[i] = static_cast<std::uint8_t>(i / 4 % w * 3 + y);
         }
         int width = 0, height = 0;
-        const std::vector<std::uint8_t> pixels = decode(encodePng(canvas), width, height);
+        const CanvasBytes pixels = decode(encodePng(canvas), width, height);
         EXPECT_EQ(width, static_cast<int>(w));
         EXPECT_EQ(height, static_cast<int>(h));
         EXPECT_EQ(pixels, canvas.pixels) << w << " x " << h;
+    }
+}
+
+// A canvas of one kind: every row its own filter and compression path.
+RgbaImage patternCanvas(std::uint32_t w, std::uint32_t h, int kind, std::mt19937& random) {
+    RgbaImage canvas = makeCanvas(w, h, {250, 250, 250, 255});
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const std::size_t x = i / 4 % w, y = i / 4 / w;
+        switch (kind) {
+            case 0: break;  // one colour
+            case 1:  // one colour with a dot here and there, and a vertical line
+                if (random() % 97 == 0 || x == w / 3) canvas.pixels[i] = static_cast<std::uint8_t>(random());
+                break;
+            case 2: canvas.pixels[i] = static_cast<std::uint8_t>(random()); break;  // noise
+            default:  // bands of one colour each, gradients and noise, every few rows
+                canvas.pixels[i] = static_cast<std::uint8_t>(y / 5 % 3 == 0   ? y * 40
+                                                             : y / 5 % 3 == 1 ? x * 3 + y
+                                                                              : random() % 4);
+        }
+    }
+    return canvas;
+}
+
+TEST(PngWriter, RoundTripsEveryRowKindAtEverySize) {
+    // Rows of 16500 pixels: their zeros pass the checksum's modulus, 65521.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes{{16500, 1}, {16500, 3}};
+    for (const std::uint32_t w : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u, 1921u}) {
+        for (const std::uint32_t h : {1u, 2u, 3u, 17u, 70u}) sizes.emplace_back(w, h);
+    }
+    std::mt19937 random(3);
+    for (const auto& [w, h] : sizes) {
+        for (int kind = 0; kind < 4; ++kind) {
+            const RgbaImage canvas = patternCanvas(w, h, kind, random);
+            const std::vector<std::uint8_t> png = encodePng(canvas);
+            int width = 0, height = 0;
+            const CanvasBytes pixels = decode(png, width, height);
+            ASSERT_EQ(width, static_cast<int>(w));
+            ASSERT_EQ(height, static_cast<int>(h));
+            ASSERT_EQ(pixels, canvas.pixels) << w << " x " << h << ", kind " << kind;
+            const std::size_t filteredSize = std::size_t{h} * (std::size_t{w} * 4 + 1);
+            ASSERT_EQ(inflateImageData(png, filteredSize).size(), filteredSize) << w << " x " << h << ", kind " << kind;
+        }
     }
 }
 
@@ -88,7 +157,7 @@ TEST(PngWriter, WritesAndReplacesTheFile) {
     list.background = {9, 9, 9, 255};
     CpuRenderer::writeDrawListPng(list, nullptr, path);
     int width = 0, height = 0;
-    const std::vector<std::uint8_t> pixels = decode(readFile(path), width, height);
+    const CanvasBytes pixels = decode(readFile(path), width, height);
     ASSERT_EQ(pixels.size(), 5u * 4 * 4);
     EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 0, 0), (Color{9, 9, 9, 255}));
     EXPECT_EQ(rendertest::pixel(RgbaImage{5, 4, pixels}, 2, 2), (Color{200, 100, 50, 255}));

@@ -47,14 +47,14 @@ def test_deep_nesting_is_refused_without_recursing(tmp_path, call, message):
     assert out == message.format(deep_file=deep_file)
 
 
-def test_a_fifo_without_a_reader_is_refused_instead_of_waiting_for_one(tmp_path):
+def test_a_fifo_without_a_reader_is_refused_instead_of_waiting_for_one(tmp_path, font):
     (tmp_path / "empty.json").write_text("{}")
     fifo = tmp_path / "fifo.png"
     os.mkfifo(fifo)
     out = run_child(
         f"""
         import _kestrin
-        plot = _kestrin.plot({str(tmp_path / "empty.json")!r}).set_default_font({FONT!r})
+        plot = _kestrin.plot({str(tmp_path / "empty.json")!r}).set_default_font({font!r})
         try:
             plot.write_png({str(fifo)!r})
         except RuntimeError as e:
@@ -176,7 +176,7 @@ def test_running_out_of_memory_in_a_json_document_raises_memory_error(tmp_path, 
     assert out.splitlines() == ["MemoryError", "True"]
 
 
-def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_recovers(tmp_path):
+def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_recovers(tmp_path, font):
     # A million points: the draw list takes some tens of megabytes, its
     # dictionaries over a hundred. The allowances, shares of what the
     # dictionaries took the first time, run out in different places: in the
@@ -195,7 +195,7 @@ def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_
         def in_use():
             return int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 
-        plot = _kestrin.plot({str(path)!r}).set_default_font({FONT!r})
+        plot = _kestrin.plot({str(path)!r}).set_default_font({font!r})
         plot.with_data("d.x", np.linspace(0, 1, 1_000_000)).with_data("d.y", np.linspace(1, 0, 1_000_000))
         before = in_use()
         whole = plot.get_commands()

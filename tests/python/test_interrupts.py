@@ -17,8 +17,6 @@ import time
 
 import pytest
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-
 # 10,000 grid lines each wider than the figure: about half a minute of painting.
 WIDE_GRID = {"figure": {"width": 1600, "height": 1200}, "panels": [{"xAxis": {"tickCount": 10000, "gridWidth": 1e9}}]}
 
@@ -95,10 +93,10 @@ def interrupt_child(code, delay=0.3):
     ],
     ids=["wide grid lines, existing file", "huge markers, missing file", "stuck reader"],
 )
-def test_ctrl_c_abandons_write_png_and_leaves_the_target_alone(tmp_path, template, target, edit, size):
+def test_ctrl_c_abandons_write_png_and_leaves_the_target_alone(tmp_path, template, target, edit, size, font):
     template_path = tmp_path / "figure.json"
     template_path.write_text(json.dumps(template))
-    code = SETUP.format(template=str(template_path), font=FONT, target=str(tmp_path / "out.png")) + f"""
+    code = SETUP.format(template=str(template_path), font=font, target=str(tmp_path / "out.png")) + f"""
     {TARGETS[target]}
     print("ready", flush=True)
     try:
@@ -114,7 +112,7 @@ def test_ctrl_c_abandons_write_png_and_leaves_the_target_alone(tmp_path, templat
     assert waited < 2
 
 
-def test_the_handlers_own_exception_abandons_get_commands_before_the_dictionaries_are_built(tmp_path):
+def test_the_handlers_own_exception_abandons_get_commands_before_the_dictionaries_are_built(tmp_path, font):
     template_path = tmp_path / "figure.json"
     template_path.write_text(json.dumps(HUGE_MARKERS))
     # 300,000 points make some 30 MB of tuples. The alarm rings while the draw
@@ -131,7 +129,7 @@ def test_the_handlers_own_exception_abandons_get_commands_before_the_dictionarie
     def abandon(signum, frame):
         raise Abandoned()
 
-    plot = _kestrin.plot({str(template_path)!r}).set_default_font({FONT!r})
+    plot = _kestrin.plot({str(template_path)!r}).set_default_font({font!r})
     plot.with_data("d.x", np.linspace(0, 1, 300_000)).with_data("d.y", np.linspace(1, 0, 300_000))
     tracemalloc.start()
     whole = plot.get_commands()
@@ -152,7 +150,7 @@ def test_the_handlers_own_exception_abandons_get_commands_before_the_dictionarie
     assert result.stdout.splitlines() == ["Abandoned", "True", "True"]
 
 
-def test_a_handler_that_drops_the_default_font_leaves_the_render_its_engine(tmp_path):
+def test_a_handler_that_drops_the_default_font_leaves_the_render_its_engine(tmp_path, font):
     # Thousands of tick labels: text painted over a few tenths of a second,
     # while a handler every 2 ms replaces the default font with one that fails
     # to load, which leaves the Plot without any.
@@ -163,7 +161,7 @@ def test_a_handler_that_drops_the_default_font_leaves_the_render_its_engine(tmp_
     import signal
     import _kestrin
 
-    plot = _kestrin.plot({str(template_path)!r}).set_default_font({FONT!r})
+    plot = _kestrin.plot({str(template_path)!r}).set_default_font({font!r})
     plot.write_png({str(tmp_path / "quiet.png")!r})
     calls = 0
 
@@ -193,7 +191,7 @@ def test_a_handler_that_drops_the_default_font_leaves_the_render_its_engine(tmp_
     assert (tmp_path / "handled.png").read_bytes() == (tmp_path / "quiet.png").read_bytes()
 
 
-def test_a_handler_that_walks_the_collectors_objects_never_meets_a_list_being_filled(tmp_path):
+def test_a_handler_that_walks_the_collectors_objects_never_meets_a_list_being_filled(tmp_path, font):
     # 5 ms after it last ran, the handler reads every long list the collector
     # knows of: a list of 300,000 points is filled over several such runs, and
     # its empty slots would crash the reader.
@@ -204,7 +202,7 @@ def test_a_handler_that_walks_the_collectors_objects_never_meets_a_list_being_fi
     import numpy as np
     import _kestrin
 
-    plot = _kestrin.plot({str(template_path)!r}).set_default_font({FONT!r})
+    plot = _kestrin.plot({str(template_path)!r}).set_default_font({font!r})
     plot.with_data("d.x", np.linspace(0, 1, 300_000)).with_data("d.y", np.linspace(1, 0, 300_000))
     whole = plot.get_commands()
     calls = 0

@@ -102,13 +102,28 @@ void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string&
                    const py::object& data) {
     std::vector<std::string> column;
     const Py_ssize_t size = sizeOf(data);
-    reserveFor(column, size);
+    // A list or tuple holds the items it counts, and fetching them runs no code
+    // that could change that, so its length can be reserved whole.
+    if (PyList_CheckExact(data.ptr()) || PyTuple_CheckExact(data.ptr())) {
+        column.reserve(static_cast<std::size_t>(size));
+    } else {
+        reserveFor(column, size);
+    }
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (!PyUnicode_Check(item.ptr())) {
             throw py::type_error("string data sequences cannot contain non-string values");
         }
-        column.push_back(item.cast<std::string>());
+        // The str's own UTF-8 form, read in place; a str without one (a lone
+        // surrogate) goes through the binding library for its cast error.
+        Py_ssize_t length = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
+        if (text == nullptr) {
+            PyErr_Clear();
+            column.push_back(item.cast<std::string>());
+            continue;
+        }
+        column.emplace_back(text, static_cast<std::size_t>(length));
     }
     store(state, columns, datasetField, std::span<const std::string>(column), std::move(column));
 }

@@ -45,7 +45,7 @@ public:
     // count pixels in a row, each blended once.
     void blendRun(std::uint8_t* pixel, std::size_t count) const {
         if (color_.a == 255) {
-            for (std::size_t i = 0; i < count; ++i) std::memcpy(pixel + 4 * i, &sourceWord_, 4);
+            copyRun(pixel, count);
             return;
         }
         for (std::size_t i = 0; i < count; ++i) blend(pixel + 4 * i);
@@ -54,8 +54,27 @@ public:
 private:
     void blendFormula(std::uint8_t* pixel) const;
 
+    // Every pixel of an opaque run takes the source word, so the run is written
+    // in 16-byte stores, the last one overlapping the one before where the count
+    // is not a multiple of four: a marker's short rows take one or two stores.
+    void copyRun(std::uint8_t* pixel, std::size_t count) const {
+        if (count >= 4) {
+            std::uint8_t* const last = pixel + 4 * count - 16;
+            for (; pixel < last; pixel += 16) std::memcpy(pixel, sourceWords_.data(), 16);
+            std::memcpy(last, sourceWords_.data(), 16);
+            return;
+        }
+        if (count >= 2) {
+            std::memcpy(pixel, sourceWords_.data(), 8);
+            std::memcpy(pixel + 4 * count - 8, sourceWords_.data(), 8);
+            return;
+        }
+        if (count == 1) std::memcpy(pixel, sourceWords_.data(), 4);
+    }
+
     Color color_;
     std::uint32_t sourceWord_;  // r, g, b, a in memory order
+    std::array<std::uint32_t, 4> sourceWords_;  // the word four times, for runs
     float sourceAlpha_;
     float inverse_;
     std::array<float, 3> sourceTerm_;  // (channel / 255) x alpha

@@ -3,6 +3,8 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 
 namespace py = pybind11;
@@ -98,34 +100,52 @@ void ingestNumbers(PlotState& state, OwnedColumnMap& columns, const std::string&
     store(state, columns, datasetField, std::span<const double>(column), std::move(column));
 }
 
+// The str's UTF-8 form, owned by the str. One that has none (a lone surrogate)
+// fails with the binding library's cast error.
+std::string_view utf8Of(const py::object& item) {
+    Py_ssize_t length = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
+    if (text == nullptr) {
+        PyErr_Clear();
+        (void)item.cast<std::string>();
+        text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
+        if (text == nullptr) throw py::error_already_set();
+    }
+    return {text, static_cast<std::size_t>(length)};
+}
+
 void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
                    const py::object& data) {
-    std::vector<std::string> column;
+    StringColumn column;
     const Py_ssize_t size = sizeOf(data);
     // A list or tuple holds the items it counts, and fetching them runs no code
     // that could change that, so its length can be reserved whole.
     if (PyList_CheckExact(data.ptr()) || PyTuple_CheckExact(data.ptr())) {
-        column.reserve(static_cast<std::size_t>(size));
+        column.rows.reserve(static_cast<std::size_t>(size));
     } else {
-        reserveFor(column, size);
+        reserveFor(column.rows, size);
     }
+    // Rows mostly repeat a few str objects. The objects last seen, by address,
+    // are already kept (so no other object can have that address) and their
+    // bytes are known; any other one is kept once more.
+    constexpr std::size_t kRecent = 64;
+    std::array<PyObject*, kRecent> recent{};
+    std::array<std::string_view, kRecent> recentText{};
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (!PyUnicode_Check(item.ptr())) {
             throw py::type_error("string data sequences cannot contain non-string values");
         }
-        // The str's own UTF-8 form, read in place; a str without one (a lone
-        // surrogate) goes through the binding library for its cast error.
-        Py_ssize_t length = 0;
-        const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
-        if (text == nullptr) {
-            PyErr_Clear();
-            column.push_back(item.cast<std::string>());
-            continue;
+        const std::size_t slot = (reinterpret_cast<std::uintptr_t>(item.ptr()) >> 4) % kRecent;
+        if (recent[slot] != item.ptr()) {
+            recentText[slot] = utf8Of(item);
+            column.owners.push_back(item);
+            recent[slot] = item.ptr();
         }
-        column.emplace_back(text, static_cast<std::size_t>(length));
+        column.rows.push_back(recentText[slot]);
     }
-    store(state, columns, datasetField, std::span<const std::string>(column), std::move(column));
+    const std::span<const std::string_view> rows(column.rows);
+    store(state, columns, datasetField, rows, std::move(column));
 }
 
 }  // namespace

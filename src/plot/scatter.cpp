@@ -91,14 +91,23 @@ struct CategoryColumns {
     std::array<std::uint32_t, 3> key(std::size_t row) const {
         return {color ? color[row] : 0u, size ? size[row] : 0u, label ? label[row] : 0u};
     }
+
+    // The key's position in a table over every possible key.
+    std::size_t tableIndex(std::size_t row) const {
+        const auto [c, s, l] = key(row);
+        return static_cast<std::size_t>(c + colorCount * (s + sizeCount * l));
+    }
 };
 
 // Rows grouped by their category triple, groups numbered in the order of their
-// first row.
+// first row. With a table over every possible triple (no larger than the rows,
+// or 65536 entries) a row's group is looked up again when wanted; otherwise it
+// is stored per row.
 struct RowGroups {
-    std::vector<std::uint32_t> groupOfRow;
-    std::vector<std::uint32_t> firstRow;  // per group
-    std::vector<std::uint32_t> rowCount;  // per group
+    std::vector<std::uint32_t> firstRow;    // per group
+    std::vector<std::uint32_t> rowCount;    // per group
+    std::vector<std::uint32_t> groupOfKey;  // by table index, with the table
+    std::vector<std::uint32_t> groupOfRow;  // without it
 };
 
 struct KeyHash {
@@ -110,34 +119,29 @@ struct KeyHash {
     }
 };
 
-// Dense group ids through a table over every possible triple when it is no
-// larger than the rows (or 65536 entries), else through a hash map.
 RowGroups groupRows(const CategoryColumns& columns, std::size_t rowCount) {
     constexpr std::uint32_t unseen = std::numeric_limits<std::uint32_t>::max();
     RowGroups groups;
-    groups.groupOfRow.resize(rowCount);
-    const auto assign = [&](std::uint32_t& slot, std::size_t row) {
+    const auto groupOf = [&](std::uint32_t& slot, std::size_t row) {
         if (slot == unseen) {
             slot = static_cast<std::uint32_t>(groups.firstRow.size());
             groups.firstRow.push_back(static_cast<std::uint32_t>(row));
             groups.rowCount.push_back(0);
         }
-        groups.groupOfRow[row] = slot;
         ++groups.rowCount[slot];
+        return slot;
     };
     const std::uint64_t tableLimit = std::max<std::uint64_t>(rowCount, 65536);
     const bool dense = columns.colorCount <= tableLimit && columns.sizeCount <= tableLimit / columns.colorCount &&
                        columns.labelCount <= tableLimit / (columns.colorCount * columns.sizeCount);
     if (dense) {
-        std::vector<std::uint32_t> table(columns.colorCount * columns.sizeCount * columns.labelCount, unseen);
-        for (std::size_t row = 0; row < rowCount; ++row) {
-            const auto [c, s, l] = columns.key(row);
-            assign(table[c + columns.colorCount * (s + columns.sizeCount * l)], row);
-        }
+        groups.groupOfKey.assign(columns.colorCount * columns.sizeCount * columns.labelCount, unseen);
+        for (std::size_t row = 0; row < rowCount; ++row) groupOf(groups.groupOfKey[columns.tableIndex(row)], row);
     } else {
+        groups.groupOfRow.resize(rowCount);
         std::unordered_map<std::array<std::uint32_t, 3>, std::uint32_t, KeyHash> ids;
         for (std::size_t row = 0; row < rowCount; ++row) {
-            assign(ids.try_emplace(columns.key(row), unseen).first->second, row);
+            groups.groupOfRow[row] = groupOf(ids.try_emplace(columns.key(row), unseen).first->second, row);
         }
     }
     return groups;
@@ -214,11 +218,18 @@ std::vector<MarkersCommand> markerGroups(const LayerStyle& style, std::vector<Po
     for (std::size_t g = 0; g < groups.firstRow.size(); ++g) {
         markers.push_back(commandFor(groups.firstRow[g], groups.rowCount[g]));
     }
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        MarkersCommand& command = markers[groups.groupOfRow[row]];
-        command.positions.push_back(positions[row]);
-        if (perRowColor) command.fills.push_back(color.colors[row]);
-        if (perRowSize) command.sizes.push_back(size.sizes[row]);
+    const auto appendRows = [&](const auto& groupOf) {
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            MarkersCommand& command = markers[groupOf(row)];
+            command.positions.push_back(positions[row]);
+            if (perRowColor) command.fills.push_back(color.colors[row]);
+            if (perRowSize) command.sizes.push_back(size.sizes[row]);
+        }
+    };
+    if (groups.groupOfRow.empty()) {
+        appendRows([&](std::size_t row) { return groups.groupOfKey[columns.tableIndex(row)]; });
+    } else {
+        appendRows([&](std::size_t row) { return groups.groupOfRow[row]; });
     }
     return markers;
 }

@@ -50,7 +50,9 @@ double placeAxis(const DataView& view, const std::string& path, const AxisPlacem
                  std::vector<PointF>& positions) {
     const std::uint32_t salt = Horizontal ? kJitterSaltX : kJitterSaltY;
     double sum = 0;
-    forEachNumericValue(view, path, [&](std::size_t row, double value) {
+    // Inlined into the loop of each element type: called per row, it cost as much
+    // as the mapping itself.
+    forEachNumericValue(view, path, [&](std::size_t row, double value) __attribute__((always_inline)) {
         const float offset = jitterOffset(static_cast<std::uint32_t>(row), salt, axis.jitter);
         const float coordinate = mapAxisValue(value, axis.domain, axis.rect, Horizontal, axis.invert) + offset;
         if constexpr (Horizontal) {

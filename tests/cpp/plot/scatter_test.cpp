@@ -393,6 +393,32 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
          "'" + kLayer + ".style.fillColor' color must be '#RRGGBB' or '#RRGGBBAA' (got '#12')"},
         {"stroke", [](Scene& s) { s.layer.scatterStyle.strokeColor = "bad"; },
          "'" + kLayer + ".style.strokeColor' color must start with '#'"},
+        {"non-finite x before a failing mapping", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.bound.colorField = 9;
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"non-finite y before a failing colour lookup", [&](Scene& s) {
+             s.ir.datasets[0].fields[1] = numbers(withNaN);
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.y.field'"},
+        {"stroke before a failing colour lookup", [&](Scene& s) {
+             s.layer.scatterStyle.strokeColor = "bad";
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "'" + kLayer + ".style.strokeColor' color must start with '#'"},
+        {"colour lookup", [&](Scene& s) {
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "value 'b' at row 1 does not match any string bin category at '" + kLayer +
+             ".mapping.color.colorMapping-scatter'"},
         {"negative marker size before the mappings", [](Scene& s) {
              s.layer.scatterStyle.markerSize = -1;
              s.bound.colorField = 9;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -144,14 +145,53 @@ private:
     std::array<std::uint8_t, kLengthSlots * 256> slots_;
 };
 
+// Views of texts kept elsewhere mostly repeat a few texts at the same addresses
+// (a column of str keeps each str once). A row with the address and length last
+// seen in its slot has that row's category, without its bytes read again. When
+// misses run 1024 ahead of hits the addresses do not repeat, and every row is
+// looked up directly.
+class RecentTexts {
+public:
+    template <typename FirstMatch>
+    std::uint32_t firstMatch(std::string_view text, const FirstMatch& lookUp) {
+        if (misses_ > hits_ + 1024 || text.data() == nullptr) return lookUp(text);
+        Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 4) % entries_.size()];
+        if (entry.data == text.data() && entry.size == text.size()) {
+            ++hits_;
+        } else {
+            ++misses_;
+            entry = Entry{text.data(), text.size(), lookUp(text)};
+        }
+        return entry.index;
+    }
+
+private:
+    struct Entry {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint32_t index = kNoCategory;
+    };
+    std::array<Entry, 64> entries_{};
+    std::size_t hits_ = 0;
+    std::size_t misses_ = 0;
+};
+
 // Each element's category through firstMatch (kNoCategory when none matches).
+// An owned std::string has bytes at an address of its own, so only other
+// elements go through the recent texts.
 template <typename T, typename FirstMatch>
 std::vector<std::uint32_t> indicesByText(std::span<const T> elements, const std::string& path,
                                          const FirstMatch& firstMatch) {
     std::vector<std::uint32_t> indices(elements.size());
+    RecentTexts recent;
     for (std::size_t row = 0; row < elements.size(); ++row) {
         const std::string_view text = elementText(elements[row]);
-        const std::uint32_t match = firstMatch(text);
+        std::uint32_t match = 0;
+        if constexpr (std::is_same_v<T, std::string>) {
+            match = firstMatch(text);
+        } else {
+            match = recent.firstMatch(text, firstMatch);
+        }
         if (match == kNoCategory) {
             throwResolveError("value " + quoted(text) + " at row " + std::to_string(row) +
                                   " does not match any string bin category",

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -166,8 +167,7 @@ std::string firstMatchesByScan(const std::vector<std::string>& rows, const std::
 }
 
 template <typename Element>
-std::string firstMatchesOf(const std::vector<std::string>& rows, const std::vector<std::string>& categories) {
-    const std::vector<Element> elements(rows.begin(), rows.end());
+std::string firstMatchesOf(const std::vector<Element>& elements, const std::vector<std::string>& categories) {
     try {
         std::string result;
         for (const std::uint32_t k :
@@ -178,6 +178,29 @@ std::string firstMatchesOf(const std::vector<std::string>& rows, const std::vect
     } catch (const std::runtime_error& e) {
         return e.what();
     }
+}
+
+// The rows as views into one copy of each distinct text, at the same address
+// wherever the text repeats, as a column of str gives them.
+struct SharedViews {
+    std::set<std::string> texts;
+    std::vector<std::string_view> views;
+
+    explicit SharedViews(const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) views.push_back(*texts.insert(row).first);
+    }
+};
+
+// The rows as owned strings, as views of those, and as shared views.
+void expectFirstMatchesByScan(const std::vector<std::string>& rows, const std::vector<std::string>& categories,
+                              const std::string& name) {
+    const std::string expected = firstMatchesByScan(rows, categories);
+    const std::size_t count = categories.size();
+    const std::vector<std::string_view> views(rows.begin(), rows.end());
+    EXPECT_EQ(firstMatchesOf<std::string>(rows, categories), expected) << name << ", " << count;
+    EXPECT_EQ(firstMatchesOf<std::string_view>(views, categories), expected) << name << ", " << count;
+    EXPECT_EQ(firstMatchesOf<std::string_view>(SharedViews(rows).views, categories), expected)
+        << name << ", shared, " << count;
 }
 
 // Few categories and many take different lookups; both must find what the scan
@@ -233,12 +256,52 @@ TEST(BinCategoryIndices, StringLookupsAgreeWithTheScanFromTheFront) {
         std::vector<std::string> padded = c.categories;
         for (int k = 0; k < 20; ++k) padded.push_back("\x01unused " + std::to_string(k));
         for (const std::vector<std::string>& categories : {c.categories, padded}) {
-            const std::string expected = firstMatchesByScan(c.rows, categories);
-            const std::size_t count = categories.size();
-            EXPECT_EQ(firstMatchesOf<std::string>(c.rows, categories), expected) << c.name << ", " << count;
-            EXPECT_EQ(firstMatchesOf<std::string_view>(c.rows, categories), expected) << c.name << ", " << count;
+            expectFirstMatchesByScan(c.rows, categories, c.name);
         }
     }
+}
+
+// Long columns: repeated texts, whose shared views are found again by address,
+// and more than a thousand distinct ones, after which every row is looked up.
+TEST(BinCategoryIndices, LongColumnsAgreeWithTheScanFromTheFront) {
+    std::vector<std::string> many;
+    for (int k = 0; k < 1500; ++k) many.push_back("text " + std::to_string(k));
+    const std::vector<std::string> few{"b", "a", "", "ab", "a"};
+    std::uint32_t state = 7;
+    const auto next = [&](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % range;
+    };
+    std::vector<std::string> repeated;
+    for (int row = 0; row < 5000; ++row) repeated.push_back(few[next(5)]);
+    std::vector<std::string> distinctThenRepeated = many;
+    for (int row = 0; row < 3000; ++row) distinctThenRepeated.push_back(many[next(5)]);
+    std::vector<std::string> repeatedThenDistinct(repeated.begin(), repeated.begin() + 2000);
+    repeatedThenDistinct.insert(repeatedThenDistinct.end(), many.begin(), many.end());
+    std::vector<std::string> manyCategories = many;
+    manyCategories.insert(manyCategories.end(), few.begin(), few.end());
+    expectFirstMatchesByScan(repeated, few, "few texts repeated");
+    expectFirstMatchesByScan(repeated, manyCategories, "few texts repeated, many categories");
+    expectFirstMatchesByScan(distinctThenRepeated, manyCategories, "distinct, then repeated");
+    expectFirstMatchesByScan(repeatedThenDistinct, manyCategories, "repeated, then distinct");
+    std::vector<std::string> missAfterRepeats(repeated.begin(), repeated.begin() + 3000);
+    missAfterRepeats.push_back("c");
+    expectFirstMatchesByScan(missAfterRepeats, few, "a miss after repeats");
+}
+
+TEST(BinCategoryIndices, ViewsAtOneAddressDifferByTheirLength) {
+    const std::string buffer = "abcabc";
+    const std::string_view text(buffer);
+    const std::vector<std::string_view> rows{text.substr(0, 1), text.substr(0, 2), text.substr(0, 3),
+                                             text.substr(0, 2), text.substr(3, 1), text.substr(0, 0)};
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"abc", "ab", "a", ""}), "2 1 0 1 2 3 ");
+}
+
+TEST(BinCategoryIndices, AnEmptyViewWithoutDataMatchesTheEmptyCategory) {
+    const std::vector<std::string_view> rows{std::string_view(), "x", std::string_view()};
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"x", ""}), "1 0 1 ");
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"x"}),
+              "resolvePlotIR: value '' at row 0 does not match any string bin category at '" + kPath + "'");
 }
 
 TEST(BinCategoryIndices, BooleansTakeTheFirstCategoryOfTheirTruth) {

@@ -13,6 +13,8 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <span>
+#include <typeinfo>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -142,6 +144,72 @@ RowGroups groupRows(const CategoryColumns& columns, std::size_t rowCount) {
         }
     }
     return groups;
+}
+
+// Where placed rows go: in row order, or straight into their groups' positions
+// (each reserved to its size). A row comes whole, or as its x and then its y.
+struct RowOrderPositions {
+    std::vector<PointF> positions;
+
+    void append(std::size_t, PointF point) { positions.push_back(point); }
+    void setY(std::size_t row, float y) { positions[row].y = y; }
+};
+
+struct GroupedPositions {
+    const RowGroups& groups;
+    std::vector<std::vector<PointF>> positions;
+    std::vector<std::size_t> placedY;  // per group, rows whose y is set
+
+    void append(std::size_t row, PointF point) { positions[groups.of(row)].push_back(point); }
+    void setY(std::size_t row, float y) {
+        const std::uint32_t g = groups.of(row);
+        positions[g][placedY[g]++].y = y;
+    }
+};
+
+struct PlacedSums {
+    double x = 0;
+    double y = 0;
+};
+
+// Both columns placed into out, and with sum their sums in row order. Two
+// columns of doubles (what arrays and number lists give) go in one pass that
+// places each row whole; on a value that is not finite each column is read
+// again on its own, and the first that fails raises its own message. The
+// columns hold the same number of rows.
+template <typename Positions>
+PlacedSums placeRows(const DataView& xView, const std::string& xPath, const AxisPlacement& xAxis,
+                     const DataView& yView, const std::string& yPath, const AxisPlacement& yAxis, bool sum,
+                     Positions& out) {
+    PlacedSums sums;
+    if (*xView.type == typeid(double) && *yView.type == typeid(double) && xView.data != nullptr &&
+        yView.data != nullptr) {
+        const std::span<const double> xs = xView.as<double>();
+        const std::span<const double> ys = yView.as<double>();
+        bool bad = false;
+        for (std::size_t row = 0; row < xs.size(); ++row) {
+            const double x = xs[row];
+            const double y = ys[row];
+            bad |= !std::isfinite(x) || !std::isfinite(y);
+            const auto j = static_cast<std::uint32_t>(row);
+            out.append(row, PointF{mapAxisValue(x, xAxis.domain, xAxis.rect, true, xAxis.invert) +
+                                       jitterOffset(j, kJitterSaltX, xAxis.jitter),
+                                   mapAxisValue(y, yAxis.domain, yAxis.rect, false, yAxis.invert) +
+                                       jitterOffset(j, kJitterSaltY, yAxis.jitter)});
+            if (sum) {
+                sums.x += x;
+                sums.y += y;
+            }
+        }
+        if (bad) {
+            forEachNumericValue(xView, xPath, [](std::size_t, double) {});
+            forEachNumericValue(yView, yPath, [](std::size_t, double) {});
+        }
+        return sums;
+    }
+    sums.x = placeAxis<true>(xView, xPath, xAxis, sum, [&](std::size_t row, float x) { out.append(row, PointF{x, 0}); });
+    sums.y = placeAxis<false>(yView, yPath, yAxis, sum, [&](std::size_t row, float y) { out.setY(row, y); });
+    return sums;
 }
 
 struct LayerStyle {
@@ -291,27 +359,18 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
     const AxisPlacement yPlacement{yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY};
     std::optional<RowGroups> groups;
     if (!mappingFailure && mappings.grouped()) groups = groupRows(mappings, rowCount);
-    std::vector<PointF> positions;                   // one group, in row order
-    std::vector<std::vector<PointF>> groupPositions;  // several, each reserved to its size
-    double sumX = 0;
-    double sumY = 0;
+    RowOrderPositions rowOrder;  // one group
+    std::optional<GroupedPositions> grouped;
+    PlacedSums sums;
     if (groups) {
-        groupPositions.resize(groups->firstRow.size());
-        for (std::size_t g = 0; g < groupPositions.size(); ++g) groupPositions[g].reserve(groups->rowCount[g]);
-        sumX = placeAxis<true>(xView, xPath, xPlacement, stats.showMeanPoint, [&](std::size_t row, float x) {
-            groupPositions[groups->of(row)].push_back(PointF{x, 0});
-        });
-        std::vector<std::size_t> placed(groupPositions.size(), 0);
-        sumY = placeAxis<false>(yView, yPath, yPlacement, stats.showMeanPoint, [&](std::size_t row, float y) {
-            const std::uint32_t g = groups->of(row);
-            groupPositions[g][placed[g]++].y = y;
-        });
+        grouped.emplace(GroupedPositions{*groups, {}, {}});
+        grouped->positions.resize(groups->firstRow.size());
+        grouped->placedY.assign(groups->firstRow.size(), 0);
+        for (std::size_t g = 0; g < groups->firstRow.size(); ++g) grouped->positions[g].reserve(groups->rowCount[g]);
+        sums = placeRows(xView, xPath, xPlacement, yView, yPath, yPlacement, stats.showMeanPoint, *grouped);
     } else {
-        positions.reserve(rowCount);
-        sumX = placeAxis<true>(xView, xPath, xPlacement, stats.showMeanPoint,
-                               [&](std::size_t, float x) { positions.push_back(PointF{x, 0}); });
-        sumY = placeAxis<false>(yView, yPath, yPlacement, stats.showMeanPoint,
-                                [&](std::size_t row, float y) { positions[row].y = y; });
+        rowOrder.positions.reserve(rowCount);
+        sums = placeRows(xView, xPath, xPlacement, yView, yPath, yPlacement, stats.showMeanPoint, rowOrder);
     }
 
     const ScatterStyleSpec& styleSpec = layer.scatterStyle;
@@ -326,8 +385,8 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
     style.strokeWidth = styleSpec.strokeWidth;
     if (mappingFailure) std::rethrow_exception(mappingFailure);
 
-    std::vector<MarkersCommand> markers = groups ? finishGroups(style, mappings, *groups, groupPositions, rowCount)
-                                                 : wholeGroup(style, positions, mappings);
+    std::vector<MarkersCommand> markers = groups ? finishGroups(style, mappings, *groups, grouped->positions, rowCount)
+                                                 : wholeGroup(style, rowOrder.positions, mappings);
     if (stats.showMeanPoint) {
         MarkersCommand mean;
         mean.shape = parseMarkerShape(stats.meanPointShape, path + ".stats.meanPointShape");
@@ -335,8 +394,8 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         mean.strokeWidth = stats.meanPointStrokeWidth;
         mean.fills = {parseColor(stats.meanPointColor, path + ".stats.meanPointColor")};
         mean.sizes = {stats.meanPointSize};
-        const double meanX = columnMean(xView, xPath, sumX, rowCount);
-        const double meanY = columnMean(yView, yPath, sumY, rowCount);
+        const double meanX = columnMean(xView, xPath, sums.x, rowCount);
+        const double meanY = columnMean(yView, yPath, sums.y, rowCount);
         mean.positions = {PointF{mapAxisValue(meanX, xDomain, dataRect, true, xAxis.invert),
                                  mapAxisValue(meanY, yDomain, dataRect, false, yAxis.invert)}};
         markers.push_back(std::move(mean));

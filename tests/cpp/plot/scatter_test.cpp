@@ -107,6 +107,43 @@ TEST(ScatterLayer, JitterIsAFixedHashOfTheRow) {
     }
 }
 
+// Two double columns are placed in one pass, any other pair column by column:
+// the same rows give the same markers, one group or several, with jitter and
+// the mean point.
+TEST(ScatterLayer, EveryElementTypePlacesTheSameRows) {
+    const std::vector<double> xs{3, 9, 0, 4, 7, 1, 8, 2};
+    const std::vector<double> ys{5, 1, 6, 0, 9, 2, 3, 7};
+    const std::vector<float> xFloats(xs.begin(), xs.end());
+    const std::vector<int> yInts(ys.begin(), ys.end());
+    const std::vector<std::string> colours{"b", "a", "b", "c", "a", "b", "c", "c"};
+    for (const bool grouped : {false, true}) {
+        std::vector<MarkersCommand> expected;
+        for (int pair = 0; pair < 3; ++pair) {
+            Scene scene(xs, ys, {strings(colours)});
+            if (pair >= 1) scene.ir.datasets[0].fields[0] = viewOf<float>(xFloats, DataKind::Number);
+            if (pair == 2) scene.ir.datasets[0].fields[1] = viewOf<int>(yInts, DataKind::Number);
+            scene.layer.scatterConfig.jitterX = 3;
+            scene.layer.scatterConfig.jitterY = 2;
+            scene.layer.scatterStats.showMeanPoint = true;
+            if (grouped) {
+                scene.bound.colorField = 2;
+                scene.layer.scatterMapping.colorMapping =
+                    ColorMappingSpec{"bins", {"a", "b", "c"}, {"#ff0000", "#00ff00", "#0000ff"}, "", ""};
+            }
+            const std::vector<MarkersCommand> markers = scene.markers();
+            ASSERT_EQ(markers.size(), grouped ? 4u : 2u);
+            if (pair == 0) {
+                expected = markers;
+            } else {
+                EXPECT_EQ(markers, expected) << "pair " << pair << (grouped ? ", grouped" : "");
+            }
+        }
+        std::size_t placed = 0;
+        for (std::size_t g = 0; g + 1 < expected.size(); ++g) placed += expected[g].positions.size();
+        EXPECT_EQ(placed, xs.size());
+    }
+}
+
 TEST(ScatterLayer, OneGroupCarriesTheStyleAndTheMeanPointFollows) {
     const std::vector<double> xs{1, 2, 6};
     const std::vector<double> ys{4, 0, 5};
@@ -357,6 +394,8 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
     const std::vector<double> three{1, 2, 3};
     const std::vector<double> withNaN{1, std::numeric_limits<double>::quiet_NaN()};
     const std::vector<std::string> texts{"a", "b"};
+    const std::vector<int> twoInts{1, 2};
+    const bool twoBools[] = {true, false};
     struct Case {
         const char* name;
         std::function<void(Scene&)> edit;
@@ -379,6 +418,20 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
              s.layer.scatterStyle.markerShape = "star";
          },
          "non-finite numeric value at '" + kLayer + ".mapping.y.field'"},
+        {"non-finite x before non-finite y", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.ir.datasets[0].fields[1] = numbers(withNaN);
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"non-finite x of doubles before y of another type", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.ir.datasets[0].fields[1] = viewOf<int>(twoInts, DataKind::Number);
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"unsupported y type after finite doubles", [&](Scene& s) {
+             s.ir.datasets[0].fields[1] = viewOf<bool>(twoBools, DataKind::Number);
+         },
+         "unsupported numeric field type at '" + kLayer + ".mapping.y.field'"},
         {"count", [&](Scene& s) { s.ir.datasets[0].fields[1] = numbers(three); },
          "scatter x/y field size mismatch" + at},
         {"shape before colours", [](Scene& s) {

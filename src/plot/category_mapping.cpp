@@ -145,22 +145,31 @@ private:
     std::array<std::uint8_t, kLengthSlots * 256> slots_;
 };
 
-// Views of texts kept elsewhere mostly repeat a few texts at the same addresses
-// (a column of str keeps each str once). A row with the address and length last
-// seen in its slot has that row's category, without its bytes read again. When
-// misses run 1024 ahead of hits the addresses do not repeat, and every row is
-// looked up directly.
+// Texts kept elsewhere (views, C strings) mostly repeat a few at the same
+// addresses (a column of str keeps each str once). A row with the address (and
+// for a view the length) last seen in its slot has that row's category, without
+// its bytes read again; a C string's length follows from its bytes. When misses
+// run 1024 ahead of hits the addresses do not repeat, and every row is looked up
+// directly.
 class RecentTexts {
 public:
-    template <typename FirstMatch>
-    std::uint32_t firstMatch(std::string_view text, const FirstMatch& lookUp) {
-        if (misses_ > hits_ + 1024 || text.data() == nullptr) return lookUp(text);
-        Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 4) % entries_.size()];
-        if (entry.data == text.data() && entry.size == text.size()) {
+    template <typename T, typename FirstMatch>
+    std::uint32_t firstMatch(const T& element, const FirstMatch& lookUp) {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        if constexpr (std::is_pointer_v<T>) {
+            data = element;
+        } else {
+            data = element.data();
+            size = element.size();
+        }
+        if (misses_ > hits_ + 1024 || data == nullptr) return lookUp(elementText(element));
+        Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entries_.size()];
+        if (entry.data == data && entry.size == size) {
             ++hits_;
         } else {
             ++misses_;
-            entry = Entry{text.data(), text.size(), lookUp(text)};
+            entry = Entry{data, size, lookUp(elementText(element))};
         }
         return entry.index;
     }
@@ -185,15 +194,14 @@ std::vector<std::uint32_t> indicesByText(std::span<const T> elements, const std:
     std::vector<std::uint32_t> indices(elements.size());
     RecentTexts recent;
     for (std::size_t row = 0; row < elements.size(); ++row) {
-        const std::string_view text = elementText(elements[row]);
         std::uint32_t match = 0;
         if constexpr (std::is_same_v<T, std::string>) {
-            match = firstMatch(text);
+            match = firstMatch(std::string_view(elements[row]));
         } else {
-            match = recent.firstMatch(text, firstMatch);
+            match = recent.firstMatch(elements[row], firstMatch);
         }
         if (match == kNoCategory) {
-            throwResolveError("value " + quoted(text) + " at row " + std::to_string(row) +
+            throwResolveError("value " + quoted(elementText(elements[row])) + " at row " + std::to_string(row) +
                                   " does not match any string bin category",
                               path);
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace py = pybind11;
@@ -121,9 +122,9 @@ void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string&
     // A list or tuple holds the items it counts, and fetching them runs no code
     // that could change that, so its length can be reserved whole.
     if (PyList_CheckExact(data.ptr()) || PyTuple_CheckExact(data.ptr())) {
-        column.rows.reserve(static_cast<std::size_t>(size));
+        column.texts.reserve(static_cast<std::size_t>(size));
     } else {
-        reserveFor(column.rows, size);
+        reserveFor(column.texts, size);
     }
     // Rows mostly repeat a few str objects. The objects last seen, by address,
     // are already kept (so no other object can have that address) and their
@@ -131,6 +132,7 @@ void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string&
     constexpr std::size_t kRecent = 64;
     std::array<PyObject*, kRecent> recent{};
     std::array<std::string_view, kRecent> recentText{};
+    bool asViews = false;
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (!PyUnicode_Check(item.ptr())) {
@@ -141,11 +143,28 @@ void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string&
             recentText[slot] = utf8Of(item);
             column.owners.push_back(item);
             recent[slot] = item.ptr();
+            const std::string_view text = recentText[slot];
+            if (!asViews && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+                // The rows so far hold no NUL byte: each C string's length is its own.
+                asViews = true;
+                column.views.reserve(column.texts.capacity());
+                column.views.assign(column.texts.begin(), column.texts.end());
+                column.texts = {};
+            }
         }
-        column.rows.push_back(recentText[slot]);
+        if (asViews) {
+            column.views.push_back(recentText[slot]);
+        } else {
+            column.texts.push_back(recentText[slot].data());
+        }
     }
-    const std::span<const std::string_view> rows(column.rows);
-    store(state, columns, datasetField, rows, std::move(column));
+    if (asViews) {
+        const std::span<const std::string_view> rows(column.views);
+        store(state, columns, datasetField, rows, std::move(column));
+    } else {
+        const std::span<const char* const> rows(column.texts);
+        store(state, columns, datasetField, rows, std::move(column));
+    }
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <vector>
 
 // A column of str: each row's UTF-8 bytes, read in place from the str objects
-// it keeps alive (each at least once, however many rows it fills).
+// it keeps alive (each at least once, however many rows it fills). Those bytes
+// end in a NUL byte, so the rows are C strings (8 bytes a row) unless some str
+// holds a NUL byte of its own; then they are all views.
 struct StringColumn {
-    std::vector<std::string_view> rows;
+    std::vector<const char*> texts;
+    std::vector<std::string_view> views;
     std::vector<pybind11::object> owners;
 };
 

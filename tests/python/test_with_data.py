@@ -260,8 +260,12 @@ CYCLED = [f"k{k}" for k in range(70)]
         (["\u00e9t\u00e9", "\u20ac", "\u65e5\u672c", "e"], ["\u20ac", "e", "\u65e5\u672c", "\u00e9t\u00e9", "\u20ac"]),
         (CYCLED, [CYCLED[(7 * i) % 70] for i in range(300)]),
         (CYCLED, Fresh([CYCLED[(11 * i) % 70] for i in range(300)])),
+        (["a\0b", "a", "b"], ["a", "b", "a\0b", "a"]),
+        (["a", "x\0", "b"], ["a"] * 100 + ["b", "x\0"] + ["b", "a"] * 5),
+        (["a\0", "a"], Fresh(["a", "a\0", "a"])),
     ],
-    ids=["list", "tuple", "fresh objects", "str subclass", "non-ASCII", "70 objects cycled", "70 texts fresh"],
+    ids=["list", "tuple", "fresh objects", "str subclass", "non-ASCII", "70 objects cycled", "70 texts fresh",
+         "NUL inside", "NUL after 101 rows", "NUL at the end"],
 )
 def test_string_rows_bind_to_their_categories(write_template, categories, rows):
     plot = colour_bins_plot(write_template, categories)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -180,27 +181,41 @@ std::string firstMatchesOf(const std::vector<Element>& elements, const std::vect
     }
 }
 
-// The rows as views into one copy of each distinct text, at the same address
-// wherever the text repeats, as a column of str gives them.
-struct SharedViews {
+// The rows as views and as C strings into one copy of each distinct text, at
+// the same address wherever the text repeats, as a column of str gives them.
+struct SharedTexts {
     std::set<std::string> texts;
     std::vector<std::string_view> views;
+    std::vector<const char*> pointers;
 
-    explicit SharedViews(const std::vector<std::string>& rows) {
-        for (const std::string& row : rows) views.push_back(*texts.insert(row).first);
+    explicit SharedTexts(const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+            const std::string& text = *texts.insert(row).first;
+            views.push_back(text);
+            pointers.push_back(text.c_str());
+        }
     }
 };
 
-// The rows as owned strings, as views of those, and as shared views.
+// The rows as owned strings, as views of those, and as shared views; without
+// a NUL byte in any row, also as C strings, owned and shared.
 void expectFirstMatchesByScan(const std::vector<std::string>& rows, const std::vector<std::string>& categories,
                               const std::string& name) {
     const std::string expected = firstMatchesByScan(rows, categories);
     const std::size_t count = categories.size();
     const std::vector<std::string_view> views(rows.begin(), rows.end());
+    const SharedTexts shared(rows);
     EXPECT_EQ(firstMatchesOf<std::string>(rows, categories), expected) << name << ", " << count;
     EXPECT_EQ(firstMatchesOf<std::string_view>(views, categories), expected) << name << ", " << count;
-    EXPECT_EQ(firstMatchesOf<std::string_view>(SharedViews(rows).views, categories), expected)
-        << name << ", shared, " << count;
+    EXPECT_EQ(firstMatchesOf<std::string_view>(shared.views, categories), expected) << name << ", shared, " << count;
+    if (std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.find('\0') != row.npos; })) {
+        return;
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& row : rows) pointers.push_back(row.c_str());
+    EXPECT_EQ(firstMatchesOf<const char*>(pointers, categories), expected) << name << ", C strings, " << count;
+    EXPECT_EQ(firstMatchesOf<const char*>(shared.pointers, categories), expected)
+        << name << ", shared C strings, " << count;
 }
 
 // Few categories and many take different lookups; both must find what the scan

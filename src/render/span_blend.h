@@ -54,14 +54,18 @@ public:
 private:
     void blendFormula(std::uint8_t* pixel) const;
 
-    // Every pixel of an opaque run takes the source word, so the run is written
-    // in 16-byte stores, the last one overlapping the one before where the count
-    // is not a multiple of four: a marker's short rows take one or two stores.
+    // Every pixel of an opaque run takes the source word. A short run (a
+    // marker's row) is written in two stores that may overlap, where the loop
+    // the compiler vectorises would end in a store per pixel left over; a long
+    // one keeps that loop.
     void copyRun(std::uint8_t* pixel, std::size_t count) const {
+        if (count > 8) {
+            for (std::size_t i = 0; i < count; ++i) std::memcpy(pixel + 4 * i, &sourceWord_, 4);
+            return;
+        }
         if (count >= 4) {
-            std::uint8_t* const last = pixel + 4 * count - 16;
-            for (; pixel < last; pixel += 16) std::memcpy(pixel, sourceWords_.data(), 16);
-            std::memcpy(last, sourceWords_.data(), 16);
+            std::memcpy(pixel, sourceWords_.data(), 16);
+            std::memcpy(pixel + 4 * count - 16, sourceWords_.data(), 16);
             return;
         }
         if (count >= 2) {

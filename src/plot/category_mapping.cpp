@@ -7,8 +7,11 @@
 #include "template/narrow_float.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -62,6 +65,151 @@ std::string_view elementText(const T& element) {
     }
 }
 
+constexpr std::uint32_t kNoCategory = std::numeric_limits<std::uint32_t>::max();
+
+template <typename Word>
+Word loadWord(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Equal texts, compared in words that overlap at the end rather than byte by
+// byte: a few loads whatever the length, where a call to memcmp or a loop of
+// byte comparisons would cost more than the lookup around it.
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (b.size() != n) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (loadWord<std::uint64_t>(x + i) != loadWord<std::uint64_t>(y + i)) return false;
+        }
+        return loadWord<std::uint64_t>(x + n - 8) == loadWord<std::uint64_t>(y + n - 8);
+    }
+    if (n >= 4) {
+        return (loadWord<std::uint32_t>(x) == loadWord<std::uint32_t>(y)) &
+               (loadWord<std::uint32_t>(x + n - 4) == loadWord<std::uint32_t>(y + n - 4));
+    }
+    if (n == 0) return true;
+    return (x[0] == y[0]) & (x[n / 2] == y[n / 2]) & (x[n - 1] == y[n - 1]);
+}
+
+// A few categories, found by a row's length and first byte: the one category
+// that pair can be is compared whole, so a row costs one comparison instead of
+// one per category before its own. A pair that two different categories share
+// falls back to the scan from the front.
+class FewCategories {
+public:
+    static constexpr std::size_t kMaxCategories = 16;
+
+    explicit FewCategories(const std::vector<std::string>& categories)
+        : texts_(categories.begin(), categories.end()) {
+        slots_.fill(kEmpty);
+        for (std::size_t k = 0; k < texts_.size(); ++k) {
+            std::uint8_t& slot = slots_[slotOf(texts_[k])];
+            if (slot == kEmpty) {
+                slot = static_cast<std::uint8_t>(k);
+            } else if (slot != kShared && texts_[slot] != texts_[k]) {
+                slot = kShared;
+            }
+        }
+    }
+
+    std::uint32_t firstMatch(std::string_view text) const {
+        const std::uint8_t slot = slots_[slotOf(text)];
+        if (slot < kShared) return sameText(texts_[slot], text) ? slot : kNoCategory;
+        return slot == kEmpty ? kNoCategory : scan(text);
+    }
+
+private:
+    std::uint32_t scan(std::string_view text) const {
+        for (std::size_t k = 0; k < texts_.size(); ++k) {
+            if (sameText(texts_[k], text)) return static_cast<std::uint32_t>(k);
+        }
+        return kNoCategory;
+    }
+
+    static constexpr std::uint8_t kShared = 254;
+    static constexpr std::uint8_t kEmpty = 255;
+    static constexpr std::size_t kLengthSlots = 16;  // the last one holds every longer length
+
+    static std::size_t slotOf(std::string_view text) {
+        const std::size_t length = std::min(text.size(), kLengthSlots - 1);
+        const std::size_t first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+        return length * 256 + first;
+    }
+
+    std::vector<std::string_view> texts_;
+    std::array<std::uint8_t, kLengthSlots * 256> slots_;
+};
+
+// Texts kept elsewhere (views, C strings) mostly repeat a few at the same
+// addresses (a column of str keeps each str once). A row with the address (and
+// for a view the length) last seen in its slot has that row's category, without
+// its bytes read again; a C string's length follows from its bytes. When misses
+// run 1024 ahead of hits the addresses do not repeat, and every row is looked up
+// directly.
+class RecentTexts {
+public:
+    template <typename T, typename FirstMatch>
+    std::uint32_t firstMatch(const T& element, const FirstMatch& lookUp) {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        if constexpr (std::is_pointer_v<T>) {
+            data = element;
+        } else {
+            data = element.data();
+            size = element.size();
+        }
+        if (misses_ > hits_ + 1024 || data == nullptr) return lookUp(elementText(element));
+        Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entries_.size()];
+        if (entry.data == data && entry.size == size) {
+            ++hits_;
+        } else {
+            ++misses_;
+            entry = Entry{data, size, lookUp(elementText(element))};
+        }
+        return entry.index;
+    }
+
+private:
+    struct Entry {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint32_t index = kNoCategory;
+    };
+    std::array<Entry, 64> entries_{};
+    std::size_t hits_ = 0;
+    std::size_t misses_ = 0;
+};
+
+// Each element's category through firstMatch (kNoCategory when none matches).
+// An owned std::string has bytes at an address of its own, so only other
+// elements go through the recent texts.
+template <typename T, typename FirstMatch>
+std::vector<std::uint32_t> indicesByText(std::span<const T> elements, const std::string& path,
+                                         const FirstMatch& firstMatch) {
+    std::vector<std::uint32_t> indices(elements.size());
+    RecentTexts recent;
+    for (std::size_t row = 0; row < elements.size(); ++row) {
+        std::uint32_t match = 0;
+        if constexpr (std::is_same_v<T, std::string>) {
+            match = firstMatch(std::string_view(elements[row]));
+        } else {
+            match = recent.firstMatch(elements[row], firstMatch);
+        }
+        if (match == kNoCategory) {
+            throwResolveError("value " + quoted(elementText(elements[row])) + " at row " + std::to_string(row) +
+                                  " does not match any string bin category",
+                              path);
+        }
+        indices[row] = match;
+    }
+    return indices;
+}
+
 template <typename T>
 std::vector<std::uint32_t> stringIndicesOf(std::span<const T> elements, const std::vector<std::string>& categories,
                                            const std::string& path) {
@@ -70,24 +218,20 @@ std::vector<std::uint32_t> stringIndicesOf(std::span<const T> elements, const st
             if (element == nullptr) throwResolveError("null C-string encountered", path);
         }
     }
-    // The first category of each text wins, as a scan from the front would find.
+    if (categories.size() <= FewCategories::kMaxCategories) {
+        const FewCategories few(categories);
+        return indicesByText(elements, path, [&](std::string_view text) { return few.firstMatch(text); });
+    }
+    // The first category of each text wins, as the scan would find.
     std::unordered_map<std::string_view, std::uint32_t> firstIndex;
     firstIndex.reserve(categories.size());
     for (std::size_t k = 0; k < categories.size(); ++k) {
         firstIndex.emplace(categories[k], static_cast<std::uint32_t>(k));
     }
-    std::vector<std::uint32_t> indices(elements.size());
-    for (std::size_t row = 0; row < elements.size(); ++row) {
-        const std::string_view text = elementText(elements[row]);
+    return indicesByText(elements, path, [&](std::string_view text) {
         const auto found = firstIndex.find(text);
-        if (found == firstIndex.end()) {
-            throwResolveError("value " + quoted(text) + " at row " + std::to_string(row) +
-                                  " does not match any string bin category",
-                              path);
-        }
-        indices[row] = found->second;
-    }
-    return indices;
+        return found == firstIndex.end() ? kNoCategory : found->second;
+    });
 }
 
 std::vector<std::uint32_t> stringIndices(const DataView& column, const std::vector<std::string>& categories,

@@ -34,3 +34,12 @@ const DatasetFieldKey& PlotState::withData(std::string_view datasetField,
                                            std::span<const std::string> values) {
     return storeView(datasets, datasetField, values, DataKind::String);
 }
+
+const DatasetFieldKey& PlotState::withData(std::string_view datasetField,
+                                           std::span<const std::string_view> values) {
+    return storeView(datasets, datasetField, values, DataKind::String);
+}
+
+const DatasetFieldKey& PlotState::withData(std::string_view datasetField, std::span<const char* const> values) {
+    return storeView(datasets, datasetField, values, DataKind::String);
+}

@@ -22,4 +22,8 @@ struct PlotState {
     // check (std::invalid_argument).
     const DatasetFieldKey& withData(std::string_view datasetField, std::span<const double> values);
     const DatasetFieldKey& withData(std::string_view datasetField, std::span<const std::string> values);
+    // The same for texts owned elsewhere, as views or C strings: the caller
+    // keeps their bytes alive too.
+    const DatasetFieldKey& withData(std::string_view datasetField, std::span<const std::string_view> values);
+    const DatasetFieldKey& withData(std::string_view datasetField, std::span<const char* const> values);
 };

@@ -10,7 +10,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <optional>
+#include <span>
+#include <typeinfo>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,32 +46,21 @@ struct AxisPlacement {
 };
 
 // One pass over one column: the axis mapping plus the row's jitter, added in
-// float after the rectangle origin. The x pass appends the positions (reserved
-// for every row, never zeroed first); the y pass completes them. With Sum, also
-// returns the column's sum in row order (the mean point's), else 0.
-template <bool Horizontal, bool Sum>
-double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis,
-                 std::vector<PointF>& positions) {
-    const std::uint32_t salt = Horizontal ? kJitterSaltX : kJitterSaltY;
-    double sum = 0;
-    forEachNumericValue(view, path, [&](std::size_t row, double value) {
-        const float offset = jitterOffset(static_cast<std::uint32_t>(row), salt, axis.jitter);
-        const float coordinate = mapAxisValue(value, axis.domain, axis.rect, Horizontal, axis.invert) + offset;
-        if constexpr (Horizontal) {
-            positions.push_back(PointF{coordinate, 0});
-        } else {
-            positions[row].y = coordinate;
-        }
-        if constexpr (Sum) sum += value;
-    });
-    return sum;
-}
-
-template <bool Horizontal>
+// float after the rectangle origin, handed to store(row, coordinate). With sum,
+// also returns the column's sum in row order (the mean point's), else 0.
+template <bool Horizontal, typename Store>
 double placeAxis(const DataView& view, const std::string& path, const AxisPlacement& axis, bool sum,
-                 std::vector<PointF>& positions) {
-    return sum ? placeAxis<Horizontal, true>(view, path, axis, positions)
-               : placeAxis<Horizontal, false>(view, path, axis, positions);
+                 const Store& store) {
+    const std::uint32_t salt = Horizontal ? kJitterSaltX : kJitterSaltY;
+    double total = 0;
+    // Inlined into the loop of each element type: called per row, it cost as much
+    // as the mapping itself.
+    forEachNumericValue(view, path, [&](std::size_t row, double value) __attribute__((always_inline)) {
+        const float offset = jitterOffset(static_cast<std::uint32_t>(row), salt, axis.jitter);
+        store(row, mapAxisValue(value, axis.domain, axis.rect, Horizontal, axis.invert) + offset);
+        if (sum) total += value;
+    });
+    return total;
 }
 
 // The mean of a column from its sum in row order; a sum that overflows the
@@ -91,14 +84,28 @@ struct CategoryColumns {
     std::array<std::uint32_t, 3> key(std::size_t row) const {
         return {color ? color[row] : 0u, size ? size[row] : 0u, label ? label[row] : 0u};
     }
+
+    // The key's position in a table over every possible key.
+    std::size_t tableIndex(std::size_t row) const {
+        const auto [c, s, l] = key(row);
+        return static_cast<std::size_t>(c + colorCount * (s + sizeCount * l));
+    }
 };
 
 // Rows grouped by their category triple, groups numbered in the order of their
-// first row.
+// first row. With a table over every possible triple (no larger than the rows,
+// or 65536 entries) a row's group is looked up again when wanted; otherwise it
+// is stored per row.
 struct RowGroups {
-    std::vector<std::uint32_t> groupOfRow;
-    std::vector<std::uint32_t> firstRow;  // per group
-    std::vector<std::uint32_t> rowCount;  // per group
+    CategoryColumns columns;
+    std::vector<std::uint32_t> firstRow;    // per group
+    std::vector<std::uint32_t> rowCount;    // per group
+    std::vector<std::uint32_t> groupOfKey;  // by table index, with the table
+    std::vector<std::uint32_t> groupOfRow;  // without it
+
+    std::uint32_t of(std::size_t row) const {
+        return groupOfRow.empty() ? groupOfKey[columns.tableIndex(row)] : groupOfRow[row];
+    }
 };
 
 struct KeyHash {
@@ -110,37 +117,99 @@ struct KeyHash {
     }
 };
 
-// Dense group ids through a table over every possible triple when it is no
-// larger than the rows (or 65536 entries), else through a hash map.
 RowGroups groupRows(const CategoryColumns& columns, std::size_t rowCount) {
     constexpr std::uint32_t unseen = std::numeric_limits<std::uint32_t>::max();
     RowGroups groups;
-    groups.groupOfRow.resize(rowCount);
-    const auto assign = [&](std::uint32_t& slot, std::size_t row) {
+    groups.columns = columns;
+    const auto groupOf = [&](std::uint32_t& slot, std::size_t row) {
         if (slot == unseen) {
             slot = static_cast<std::uint32_t>(groups.firstRow.size());
             groups.firstRow.push_back(static_cast<std::uint32_t>(row));
             groups.rowCount.push_back(0);
         }
-        groups.groupOfRow[row] = slot;
         ++groups.rowCount[slot];
+        return slot;
     };
     const std::uint64_t tableLimit = std::max<std::uint64_t>(rowCount, 65536);
     const bool dense = columns.colorCount <= tableLimit && columns.sizeCount <= tableLimit / columns.colorCount &&
                        columns.labelCount <= tableLimit / (columns.colorCount * columns.sizeCount);
     if (dense) {
-        std::vector<std::uint32_t> table(columns.colorCount * columns.sizeCount * columns.labelCount, unseen);
-        for (std::size_t row = 0; row < rowCount; ++row) {
-            const auto [c, s, l] = columns.key(row);
-            assign(table[c + columns.colorCount * (s + columns.sizeCount * l)], row);
-        }
+        groups.groupOfKey.assign(columns.colorCount * columns.sizeCount * columns.labelCount, unseen);
+        for (std::size_t row = 0; row < rowCount; ++row) groupOf(groups.groupOfKey[columns.tableIndex(row)], row);
     } else {
+        groups.groupOfRow.resize(rowCount);
         std::unordered_map<std::array<std::uint32_t, 3>, std::uint32_t, KeyHash> ids;
         for (std::size_t row = 0; row < rowCount; ++row) {
-            assign(ids.try_emplace(columns.key(row), unseen).first->second, row);
+            groups.groupOfRow[row] = groupOf(ids.try_emplace(columns.key(row), unseen).first->second, row);
         }
     }
     return groups;
+}
+
+// Where placed rows go: in row order, or straight into their groups' positions
+// (each reserved to its size). A row comes whole, or as its x and then its y.
+struct RowOrderPositions {
+    std::vector<PointF> positions;
+
+    void append(std::size_t, PointF point) { positions.push_back(point); }
+    void setY(std::size_t row, float y) { positions[row].y = y; }
+};
+
+struct GroupedPositions {
+    const RowGroups& groups;
+    std::vector<std::vector<PointF>> positions;
+    std::vector<std::size_t> placedY;  // per group, rows whose y is set
+
+    void append(std::size_t row, PointF point) { positions[groups.of(row)].push_back(point); }
+    void setY(std::size_t row, float y) {
+        const std::uint32_t g = groups.of(row);
+        positions[g][placedY[g]++].y = y;
+    }
+};
+
+struct PlacedSums {
+    double x = 0;
+    double y = 0;
+};
+
+// Both columns placed into out, and with sum their sums in row order. Two
+// columns of doubles (what arrays and number lists give) go in one pass that
+// places each row whole; on a value that is not finite each column is read
+// again on its own, and the first that fails raises its own message. The
+// columns hold the same number of rows.
+template <typename Positions>
+PlacedSums placeRows(const DataView& xView, const std::string& xPath, const AxisPlacement& xAxis,
+                     const DataView& yView, const std::string& yPath, const AxisPlacement& yAxis, bool sum,
+                     Positions& out) {
+    PlacedSums sums;
+    if (*xView.type == typeid(double) && *yView.type == typeid(double) && xView.data != nullptr &&
+        yView.data != nullptr) {
+        const std::span<const double> xs = xView.as<double>();
+        const std::span<const double> ys = yView.as<double>();
+        bool bad = false;
+        for (std::size_t row = 0; row < xs.size(); ++row) {
+            const double x = xs[row];
+            const double y = ys[row];
+            bad |= !std::isfinite(x) || !std::isfinite(y);
+            const auto j = static_cast<std::uint32_t>(row);
+            out.append(row, PointF{mapAxisValue(x, xAxis.domain, xAxis.rect, true, xAxis.invert) +
+                                       jitterOffset(j, kJitterSaltX, xAxis.jitter),
+                                   mapAxisValue(y, yAxis.domain, yAxis.rect, false, yAxis.invert) +
+                                       jitterOffset(j, kJitterSaltY, yAxis.jitter)});
+            if (sum) {
+                sums.x += x;
+                sums.y += y;
+            }
+        }
+        if (bad) {
+            forEachNumericValue(xView, xPath, [](std::size_t, double) {});
+            forEachNumericValue(yView, yPath, [](std::size_t, double) {});
+        }
+        return sums;
+    }
+    sums.x = placeAxis<true>(xView, xPath, xAxis, sum, [&](std::size_t row, float x) { out.append(row, PointF{x, 0}); });
+    sums.y = placeAxis<false>(yView, yPath, yAxis, sum, [&](std::size_t row, float y) { out.setY(row, y); });
+    return sums;
 }
 
 struct LayerStyle {
@@ -151,74 +220,90 @@ struct LayerStyle {
     float markerSize = 0;
 };
 
-// One command per group, each group's vectors reserved to its exact size; a
-// single group takes the row-order vectors whole.
-std::vector<MarkersCommand> markerGroups(const LayerStyle& style, std::vector<PointF>& positions,
-                                         ScatterColorMapping& color, ScatterSizeMapping& size,
-                                         const ScatterLabelMapping& label) {
-    const std::size_t rowCount = positions.size();
-    const bool colorBins = color.mode == MappingMode::Bins;
-    const bool sizeBins = size.mode == MappingMode::Bins;
-    const bool perRowColor = color.mode == MappingMode::Contiguous;
-    const bool perRowSize = size.mode == MappingMode::Contiguous;
-    const auto commandFor = [&](std::size_t firstRow, std::size_t rows) {
-        MarkersCommand command;
-        command.shape = label.present ? label.shapes[label.indices[firstRow]] : style.shape;
-        command.stroke = style.stroke;
-        command.strokeWidth = style.strokeWidth;
-        command.fills.clear();
-        command.sizes.clear();
-        if (perRowColor) {
-            command.fills.reserve(rows);
-        } else {
-            command.fills.push_back(colorBins ? color.colors[color.indices[firstRow]] : style.fill);
-        }
-        if (perRowSize) {
-            command.sizes.reserve(rows);
-        } else {
-            command.sizes.push_back(sizeBins ? size.sizes[size.indices[firstRow]] : style.markerSize);
-        }
-        command.positions.reserve(rows);
-        return command;
-    };
-    const auto wholeGroup = [&]() {
-        MarkersCommand command = commandFor(0, 0);
-        command.positions = std::move(positions);
-        if (perRowColor) command.fills = std::move(color.colors);
-        if (perRowSize) command.sizes = std::move(size.sizes);
-        std::vector<MarkersCommand> single;  // not an initializer list, which would copy
-        single.reserve(2);                   // room for the mean point
-        single.push_back(std::move(command));
-        return single;
-    };
-    if (!colorBins && !sizeBins && !label.present) return wholeGroup();
+struct LayerMappings {
+    ScatterColorMapping color;
+    ScatterSizeMapping size;
+    ScatterLabelMapping label;
 
+    bool grouped() const {
+        return color.mode == MappingMode::Bins || size.mode == MappingMode::Bins || label.present;
+    }
+};
+
+RowGroups groupRows(const LayerMappings& mappings, std::size_t rowCount) {
     CategoryColumns columns;
-    if (colorBins) {
-        columns.color = color.indices.data();
-        columns.colorCount = color.colors.size();
+    if (mappings.color.mode == MappingMode::Bins) {
+        columns.color = mappings.color.indices.data();
+        columns.colorCount = mappings.color.colors.size();
     }
-    if (sizeBins) {
-        columns.size = size.indices.data();
-        columns.sizeCount = size.sizes.size();
+    if (mappings.size.mode == MappingMode::Bins) {
+        columns.size = mappings.size.indices.data();
+        columns.sizeCount = mappings.size.sizes.size();
     }
-    if (label.present) {
-        columns.label = label.indices.data();
-        columns.labelCount = label.shapes.size();
+    if (mappings.label.present) {
+        columns.label = mappings.label.indices.data();
+        columns.labelCount = mappings.label.shapes.size();
     }
-    const RowGroups groups = groupRows(columns, rowCount);
-    if (groups.firstRow.size() == 1) return wholeGroup();
+    return groupRows(columns, rowCount);
+}
 
-    std::vector<MarkersCommand> markers;
-    markers.reserve(groups.firstRow.size() + 1);  // room for the mean point
-    for (std::size_t g = 0; g < groups.firstRow.size(); ++g) {
-        markers.push_back(commandFor(groups.firstRow[g], groups.rowCount[g]));
+// A group's command whose first row is firstRow, everything but its positions
+// and its per-row fills and sizes; rows reserves those.
+MarkersCommand groupCommand(const LayerStyle& style, const LayerMappings& mappings, std::size_t firstRow,
+                            std::size_t rows) {
+    MarkersCommand command;
+    command.shape = mappings.label.present ? mappings.label.shapes[mappings.label.indices[firstRow]] : style.shape;
+    command.stroke = style.stroke;
+    command.strokeWidth = style.strokeWidth;
+    command.fills.clear();
+    command.sizes.clear();
+    const ScatterColorMapping& color = mappings.color;
+    const ScatterSizeMapping& size = mappings.size;
+    if (color.mode == MappingMode::Contiguous) {
+        command.fills.reserve(rows);
+    } else {
+        command.fills.push_back(color.mode == MappingMode::Bins ? color.colors[color.indices[firstRow]] : style.fill);
     }
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        MarkersCommand& command = markers[groups.groupOfRow[row]];
-        command.positions.push_back(positions[row]);
-        if (perRowColor) command.fills.push_back(color.colors[row]);
-        if (perRowSize) command.sizes.push_back(size.sizes[row]);
+    if (size.mode == MappingMode::Contiguous) {
+        command.sizes.reserve(rows);
+    } else {
+        command.sizes.push_back(size.mode == MappingMode::Bins ? size.sizes[size.indices[firstRow]] : style.markerSize);
+    }
+    return command;
+}
+
+// One group of every row: the row-order vectors are taken whole.
+std::vector<MarkersCommand> wholeGroup(const LayerStyle& style, std::vector<PointF>& positions,
+                                       LayerMappings& mappings) {
+    MarkersCommand command = groupCommand(style, mappings, 0, 0);
+    command.positions = std::move(positions);
+    if (mappings.color.mode == MappingMode::Contiguous) command.fills = std::move(mappings.color.colors);
+    if (mappings.size.mode == MappingMode::Contiguous) command.sizes = std::move(mappings.size.sizes);
+    std::vector<MarkersCommand> single;  // not an initializer list, which would copy
+    single.reserve(2);                   // room for the mean point
+    single.push_back(std::move(command));
+    return single;
+}
+
+// The groups' commands around the positions already placed in them, with each
+// row's contiguous colour and size appended to its group in row order.
+std::vector<MarkersCommand> finishGroups(const LayerStyle& style, const LayerMappings& mappings,
+                                         const RowGroups& groups, std::vector<std::vector<PointF>>& positions,
+                                         std::size_t rowCount) {
+    std::vector<MarkersCommand> markers;
+    markers.reserve(positions.size() + 1);  // room for the mean point
+    for (std::size_t g = 0; g < positions.size(); ++g) {
+        markers.push_back(groupCommand(style, mappings, groups.firstRow[g], groups.rowCount[g]));
+        markers.back().positions = std::move(positions[g]);
+    }
+    const bool perRowColor = mappings.color.mode == MappingMode::Contiguous;
+    const bool perRowSize = mappings.size.mode == MappingMode::Contiguous;
+    if (perRowColor || perRowSize) {
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            MarkersCommand& command = markers[groups.of(row)];
+            if (perRowColor) command.fills.push_back(mappings.color.colors[row]);
+            if (perRowSize) command.sizes.push_back(mappings.size.sizes[row]);
+        }
     }
     return markers;
 }
@@ -246,8 +331,6 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         throwResolveError("scatter x/y fields must be numeric", path);
     }
 
-    // Positions are placed while the columns are read and checked: placing fails
-    // in nothing else, so no later check is overtaken.
     const std::string xPath = path + ".mapping.x.field";
     const std::string yPath = path + ".mapping.y.field";
     if (xView.count != rowCount || yView.count != rowCount) {
@@ -255,13 +338,40 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         forEachNumericValue(yView, yPath, [](std::size_t, double) {});
         throwResolveError("scatter x/y field size mismatch", path);
     }
+
+    // The mappings run first, so that each position can be placed straight into
+    // its group; a failure of theirs is raised where their step comes, after the
+    // columns and the style are checked.
+    LayerMappings mappings;
+    std::exception_ptr mappingFailure;
+    try {
+        if (bound.colorField) mappings.color = mapScatterColor(path, layer, dataset, *bound.colorField, rowCount);
+        if (bound.sizeField) mappings.size = mapScatterSize(path, layer, dataset, *bound.sizeField, rowCount);
+        if (bound.labelField) mappings.label = mapScatterLabel(path, layer, dataset, *bound.labelField);
+    } catch (...) {
+        mappingFailure = std::current_exception();
+    }
+
+    // Positions are placed while the columns are read and checked: placing fails
+    // in nothing else, so no later check is overtaken.
     const ScatterStatsSpec& stats = layer.scatterStats;
-    std::vector<PointF> positions;
-    positions.reserve(rowCount);
-    const double sumX = placeAxis<true>(xView, xPath, {xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX},
-                                        stats.showMeanPoint, positions);
-    const double sumY = placeAxis<false>(yView, yPath, {yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY},
-                                         stats.showMeanPoint, positions);
+    const AxisPlacement xPlacement{xDomain, dataRect, xAxis.invert, layer.scatterConfig.jitterX};
+    const AxisPlacement yPlacement{yDomain, dataRect, yAxis.invert, layer.scatterConfig.jitterY};
+    std::optional<RowGroups> groups;
+    if (!mappingFailure && mappings.grouped()) groups = groupRows(mappings, rowCount);
+    RowOrderPositions rowOrder;  // one group
+    std::optional<GroupedPositions> grouped;
+    PlacedSums sums;
+    if (groups) {
+        grouped.emplace(GroupedPositions{*groups, {}, {}});
+        grouped->positions.resize(groups->firstRow.size());
+        grouped->placedY.assign(groups->firstRow.size(), 0);
+        for (std::size_t g = 0; g < groups->firstRow.size(); ++g) grouped->positions[g].reserve(groups->rowCount[g]);
+        sums = placeRows(xView, xPath, xPlacement, yView, yPath, yPlacement, stats.showMeanPoint, *grouped);
+    } else {
+        rowOrder.positions.reserve(rowCount);
+        sums = placeRows(xView, xPath, xPlacement, yView, yPath, yPlacement, stats.showMeanPoint, rowOrder);
+    }
 
     const ScatterStyleSpec& styleSpec = layer.scatterStyle;
     LayerStyle style;
@@ -273,15 +383,10 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
     }
     style.markerSize = styleSpec.markerSize;
     style.strokeWidth = styleSpec.strokeWidth;
+    if (mappingFailure) std::rethrow_exception(mappingFailure);
 
-    ScatterColorMapping color;
-    if (bound.colorField) color = mapScatterColor(path, layer, dataset, *bound.colorField, rowCount);
-    ScatterSizeMapping size;
-    if (bound.sizeField) size = mapScatterSize(path, layer, dataset, *bound.sizeField, rowCount);
-    ScatterLabelMapping label;
-    if (bound.labelField) label = mapScatterLabel(path, layer, dataset, *bound.labelField);
-
-    std::vector<MarkersCommand> markers = markerGroups(style, positions, color, size, label);
+    std::vector<MarkersCommand> markers = groups ? finishGroups(style, mappings, *groups, grouped->positions, rowCount)
+                                                 : wholeGroup(style, rowOrder.positions, mappings);
     if (stats.showMeanPoint) {
         MarkersCommand mean;
         mean.shape = parseMarkerShape(stats.meanPointShape, path + ".stats.meanPointShape");
@@ -289,8 +394,8 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         mean.strokeWidth = stats.meanPointStrokeWidth;
         mean.fills = {parseColor(stats.meanPointColor, path + ".stats.meanPointColor")};
         mean.sizes = {stats.meanPointSize};
-        const double meanX = columnMean(xView, xPath, sumX, rowCount);
-        const double meanY = columnMean(yView, yPath, sumY, rowCount);
+        const double meanX = columnMean(xView, xPath, sums.x, rowCount);
+        const double meanY = columnMean(yView, yPath, sums.y, rowCount);
         mean.positions = {PointF{mapAxisValue(meanX, xDomain, dataRect, true, xAxis.invert),
                                  mapAxisValue(meanY, yDomain, dataRect, false, yAxis.invert)}};
         markers.push_back(std::move(mean));

@@ -3,6 +3,9 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace py = pybind11;
@@ -116,19 +119,70 @@ void ingestNumbers(PlotState& state, OwnedColumnMap& columns, const std::string&
     store(state, columns, datasetField, std::span<const double>(column), std::move(column));
 }
 
+// The str's UTF-8 form, owned by the str. One that has none (a lone surrogate)
+// fails with the binding library's cast error.
+std::string_view utf8Of(const py::object& item) {
+    Py_ssize_t length = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
+    if (text == nullptr) {
+        PyErr_Clear();
+        (void)item.cast<std::string>();
+        text = PyUnicode_AsUTF8AndSize(item.ptr(), &length);
+        if (text == nullptr) throw py::error_already_set();
+    }
+    return {text, static_cast<std::size_t>(length)};
+}
+
 void ingestStrings(PlotState& state, OwnedColumnMap& columns, const std::string& datasetField,
                    const py::object& data) {
-    std::vector<std::string> column;
+    StringColumn column;
     const Py_ssize_t size = sizeOf(data);
-    reserveFor(column, size);
+    // A list or tuple holds the items it counts, and fetching them runs no code
+    // that could change that, so its length can be reserved whole.
+    if (PyList_CheckExact(data.ptr()) || PyTuple_CheckExact(data.ptr())) {
+        column.texts.reserve(static_cast<std::size_t>(size));
+    } else {
+        reserveFor(column.texts, size);
+    }
+    // Rows mostly repeat a few str objects. The objects last seen, by address,
+    // are already kept (so no other object can have that address) and their
+    // bytes are known; any other one is kept once more.
+    constexpr std::size_t kRecent = 64;
+    std::array<PyObject*, kRecent> recent{};
+    std::array<std::string_view, kRecent> recentText{};
+    bool asViews = false;
     for (Py_ssize_t i = 0; i < size; ++i) {
         const py::object item = itemAt(data, i);
         if (!PyUnicode_Check(item.ptr())) {
             throw py::type_error("string data sequences cannot contain non-string values");
         }
-        column.push_back(item.cast<std::string>());
+        const std::size_t slot = (reinterpret_cast<std::uintptr_t>(item.ptr()) >> 4) % kRecent;
+        if (recent[slot] != item.ptr()) {
+            recentText[slot] = utf8Of(item);
+            column.owners.push_back(item);
+            recent[slot] = item.ptr();
+            const std::string_view text = recentText[slot];
+            if (!asViews && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+                // The rows so far hold no NUL byte: each C string's length is its own.
+                asViews = true;
+                column.views.reserve(column.texts.capacity());
+                column.views.assign(column.texts.begin(), column.texts.end());
+                column.texts = {};
+            }
+        }
+        if (asViews) {
+            column.views.push_back(recentText[slot]);
+        } else {
+            column.texts.push_back(recentText[slot].data());
+        }
     }
-    store(state, columns, datasetField, std::span<const std::string>(column), std::move(column));
+    if (asViews) {
+        const std::span<const std::string_view> rows(column.views);
+        store(state, columns, datasetField, rows, std::move(column));
+    } else {
+        const std::span<const char* const> rows(column.texts);
+        store(state, columns, datasetField, rows, std::move(column));
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ SpanBlender::SpanBlender(Color color, bool withOpaqueTable)
       sourceTerm_{kUnit[color.r] * sourceAlpha_, kUnit[color.g] * sourceAlpha_, kUnit[color.b] * sourceAlpha_} {
     const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
     std::memcpy(&sourceWord_, bytes, 4);
+    sourceWords_.fill(sourceWord_);
     if (!withOpaqueTable || color.a == 255) return;
     for (int value = 0; value < 256; ++value) {
         std::uint8_t pixel[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value),

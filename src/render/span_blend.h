@@ -46,7 +46,7 @@ public:
     // count pixels in a row, each blended once.
     void blendRun(std::uint8_t* pixel, std::size_t count) const {
         if (color_.a == 255) {
-            for (std::size_t i = 0; i < count; ++i) std::memcpy(pixel + 4 * i, &sourceWord_, 4);
+            copyRun(pixel, count);
             return;
         }
         for (std::size_t i = 0; i < count; ++i) blend(pixel + 4 * i);
@@ -55,8 +55,31 @@ public:
 private:
     void blendFormula(std::uint8_t* pixel) const;
 
+    // Every pixel of an opaque run takes the source word. A short run (a
+    // marker's row) is written in two stores that may overlap, where the loop
+    // the compiler vectorises would end in a store per pixel left over; a long
+    // one keeps that loop.
+    void copyRun(std::uint8_t* pixel, std::size_t count) const {
+        if (count > 8) {
+            for (std::size_t i = 0; i < count; ++i) std::memcpy(pixel + 4 * i, &sourceWord_, 4);
+            return;
+        }
+        if (count >= 4) {
+            std::memcpy(pixel, sourceWords_.data(), 16);
+            std::memcpy(pixel + 4 * count - 16, sourceWords_.data(), 16);
+            return;
+        }
+        if (count >= 2) {
+            std::memcpy(pixel, sourceWords_.data(), 8);
+            std::memcpy(pixel + 4 * count - 8, sourceWords_.data(), 8);
+            return;
+        }
+        if (count == 1) std::memcpy(pixel, sourceWords_.data(), 4);
+    }
+
     Color color_;
     std::uint32_t sourceWord_;  // r, g, b, a in memory order
+    std::array<std::uint32_t, 4> sourceWords_;  // the word four times, for runs
     float sourceAlpha_;
     float inverse_;
     std::array<float, 3> sourceTerm_;  // (channel / 255) x alpha

@@ -215,3 +215,109 @@ def test_a_masked_array_without_masked_values_draws_its_data(write_template, fon
         return _kestrin.plot(str(template)).set_default_font(font).with_data("d.x", xs).with_data("d.y", y).get_commands()
 
     assert commands(np.ma.array(x, mask=[False] * 3)) == commands(x)
+
+
+def colour_bins_plot(write_template, font, categories):
+    import json
+
+    import _kestrin
+
+    colours = [f"#{40 * k % 256:02x}{k:02x}{255 - k:02x}" for k in range(len(categories))]
+    template = {
+        "figure": {"width": 400, "height": 300},
+        "datasets": [{"name": "d", "schema": {"x": "number", "y": "number", "c": "string"}}],
+        "panels": [{"layers": [{
+            "type": "scatter", "dataset": "d",
+            "mapping": {"x": {"field": "x"}, "y": {"field": "y"},
+                        "color": {"field": "c", "colorMapping-scatter": {
+                            "type": "bins", "categories": categories, "values": colours}}}}]}],
+    }
+    plot = _kestrin.plot(str(write_template(json.dumps(template))))
+    return plot.set_default_font(font)
+
+
+def marker_groups(plot, rows):
+    """Each marker group as its fill and its rows; x is the row number, so a
+    position's rank among all positions is its row."""
+    markers = [c for c in plot.get_commands()["commands"] if c["type"] == "markers"]
+    rank = {x: i for i, x in enumerate(sorted(x for m in markers for x, _ in m["positions"]))}
+    assert len(rank) == len(rows)
+    return [(m["fills"], [rank[x] for x, _ in m["positions"]]) for m in markers]
+
+
+def expected_groups(plot_categories, rows):
+    """Groups in the order of their first row, each row in the group of its first equal category."""
+    groups = {}
+    for row, text in enumerate(rows):
+        groups.setdefault(plot_categories.index(text), []).append(row)
+    return list(groups.items())
+
+
+class Fresh:
+    """A sequence whose every item is a new str object, equal to the one listed."""
+
+    def __init__(self, items):
+        self.items = items
+
+    def __len__(self):
+        return len(self.items)
+
+    def __getitem__(self, index):
+        return (self.items[index] + "!")[:-1]
+
+
+class Text(str):
+    pass
+
+
+CYCLED = [f"k{k}" for k in range(70)]
+
+
+@pytest.mark.parametrize(
+    "categories, rows",
+    [
+        (["a", "b"], ["b", "a", "b"]),
+        (["a", "b"], ("b", "a", "b")),
+        (["ab", "a", "abc", ""], Fresh(["a", "abc", "", "ab", "a", ""])),
+        (["x", "y"], [Text("y"), Text("x"), "y"]),
+        (["\u00e9t\u00e9", "\u20ac", "\u65e5\u672c", "e"], ["\u20ac", "e", "\u65e5\u672c", "\u00e9t\u00e9", "\u20ac"]),
+        (CYCLED, [CYCLED[(7 * i) % 70] for i in range(300)]),
+        (CYCLED, Fresh([CYCLED[(11 * i) % 70] for i in range(300)])),
+        (["a\0b", "a", "b"], ["a", "b", "a\0b", "a"]),
+        (["a", "x\0", "b"], ["a"] * 100 + ["b", "x\0"] + ["b", "a"] * 5),
+        (["a\0", "a"], Fresh(["a", "a\0", "a"])),
+    ],
+    ids=["list", "tuple", "fresh objects", "str subclass", "non-ASCII", "70 objects cycled", "70 texts fresh",
+         "NUL inside", "NUL after 101 rows", "NUL at the end"],
+)
+def test_string_rows_bind_to_their_categories(write_template, font, categories, rows):
+    plot = colour_bins_plot(write_template, font, categories)
+    plot.with_data("d.x", np.arange(len(rows), dtype=np.float64)).with_data("d.y", np.zeros(len(rows)))
+    plot.with_data("d.c", rows)
+    groups = marker_groups(plot, list(rows))
+    assert [members for _, members in groups] == [members for _, members in expected_groups(categories, list(rows))]
+    assert len({tuple(fills) for fills, _ in groups}) == len(groups)
+
+
+def bound_rows_plot(write_template, font, rows):
+    plot = colour_bins_plot(write_template, font, ["row 2", "row 0", "row 1"])
+    plot.with_data("d.x", np.arange(len(rows), dtype=np.float64)).with_data("d.y", np.zeros(len(rows)))
+    return plot.with_data("d.c", rows)
+
+
+def test_string_rows_outlive_their_sequence(write_template, font):
+    # Texts built at run time: the list is their only holder besides the Plot.
+    rows = ["".join(["row ", str(k % 3)]) for k in range(30)]
+    plot = bound_rows_plot(write_template, font, rows)
+    del rows
+    groups = marker_groups(plot, range(30))
+    assert [members for _, members in groups] == [list(range(k, 30, 3)) for k in range(3)]
+
+
+def test_string_rows_are_released_on_rebinding(write_template, font):
+    texts = ["".join(["row ", str(k)]) for k in range(3)]
+    base = [sys.getrefcount(t) for t in texts]
+    plot = bound_rows_plot(write_template, font, [texts[k % 3] for k in range(30)])
+    assert all(sys.getrefcount(t) > b for t, b in zip(texts, base))
+    plot.with_data("d.c", ["row 0"] * 30)
+    assert [sys.getrefcount(t) for t in texts] == base

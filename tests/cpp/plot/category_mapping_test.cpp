@@ -1,15 +1,18 @@
 #include "plot/category_mapping.h"
 
 #include "data_view_test_support.h"
+#include "template/message_quote.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -146,6 +149,174 @@ TEST(BinCategoryIndices, StringsMatchExactlyThroughEveryElementType) {
     EXPECT_EQ(binCategoryIndices(viewOf<std::string_view>(views, DataKind::String), categories, kPath), expected);
     EXPECT_EQ(binCategoryIndices(viewOf<const char*>(pointers, DataKind::String), categories, kPath), expected);
     EXPECT_EQ(binCategoryIndices(viewOf<char*>(mutablePointers, DataKind::String), categories, kPath), expected);
+}
+
+// Every row against the categories by the rule itself: the first category with
+// the same bytes, or the failure naming the first row that has none.
+std::string firstMatchesByScan(const std::vector<std::string>& rows, const std::vector<std::string>& categories) {
+    std::string result;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        std::size_t k = 0;
+        while (k < categories.size() && categories[k] != rows[row]) ++k;
+        if (k == categories.size()) {
+            return "resolvePlotIR: value " + quoted(rows[row]) + " at row " + std::to_string(row) +
+                   " does not match any string bin category at '" + kPath + "'";
+        }
+        result += std::to_string(k) + " ";
+    }
+    return result;
+}
+
+template <typename Element>
+std::string firstMatchesOf(const std::vector<Element>& elements, const std::vector<std::string>& categories) {
+    try {
+        std::string result;
+        for (const std::uint32_t k :
+             binCategoryIndices(viewOf<Element>(elements, DataKind::String), categories, kPath)) {
+            result += std::to_string(k) + " ";
+        }
+        return result;
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+// The rows as views and as C strings into one copy of each distinct text, at
+// the same address wherever the text repeats, as a column of str gives them.
+struct SharedTexts {
+    std::set<std::string> texts;
+    std::vector<std::string_view> views;
+    std::vector<const char*> pointers;
+
+    explicit SharedTexts(const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+            const std::string& text = *texts.insert(row).first;
+            views.push_back(text);
+            pointers.push_back(text.c_str());
+        }
+    }
+};
+
+// The rows as owned strings, as views of those, and as shared views; without
+// a NUL byte in any row, also as C strings, owned and shared.
+void expectFirstMatchesByScan(const std::vector<std::string>& rows, const std::vector<std::string>& categories,
+                              const std::string& name) {
+    const std::string expected = firstMatchesByScan(rows, categories);
+    const std::size_t count = categories.size();
+    const std::vector<std::string_view> views(rows.begin(), rows.end());
+    const SharedTexts shared(rows);
+    EXPECT_EQ(firstMatchesOf<std::string>(rows, categories), expected) << name << ", " << count;
+    EXPECT_EQ(firstMatchesOf<std::string_view>(views, categories), expected) << name << ", " << count;
+    EXPECT_EQ(firstMatchesOf<std::string_view>(shared.views, categories), expected) << name << ", shared, " << count;
+    if (std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.find('\0') != row.npos; })) {
+        return;
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& row : rows) pointers.push_back(row.c_str());
+    EXPECT_EQ(firstMatchesOf<const char*>(pointers, categories), expected) << name << ", C strings, " << count;
+    EXPECT_EQ(firstMatchesOf<const char*>(shared.pointers, categories), expected)
+        << name << ", shared C strings, " << count;
+}
+
+// Few categories and many take different lookups; both must find what the scan
+// from the front finds. Each case runs as written and again with 20 categories
+// that match no row appended, which changes no first match.
+TEST(BinCategoryIndices, StringLookupsAgreeWithTheScanFromTheFront) {
+    const std::string nul("a\0b", 3);
+    const std::string nulOther("a\0c", 3);
+    const std::string long17 = std::string(16, 'x') + "1";
+    const std::string long17Other = std::string(16, 'x') + "2";
+    const std::string long40 = std::string(39, 'y') + "!";
+    struct Case {
+        const char* name;
+        std::vector<std::string> categories;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"one-character categories", {"0", "1", "2"}, {"2", "0", "1", "1", "2"}},
+        {"duplicates take the first", {"b", "a", "b", "a"}, {"a", "b", "b"}},
+        {"prefixes of each other", {"abc", "ab", "a", "abcd"}, {"a", "ab", "abc", "abcd"}},
+        {"same length and first byte", {"ab", "ac", "ad", "ab"}, {"ad", "ac", "ab"}},
+        {"differ only in the middle", {"abcdefgh1abcdefg", "abcdefgh2abcdefg"}, {"abcdefgh2abcdefg"}},
+        {"a middle byte of a short text", {"xAx", "xBx"}, {"xBx", "xAx"}},
+        {"row differs in the middle byte", {"xAx"}, {"xAx", "xBx"}},
+        {"row differs in the last byte", {"abcdefghi"}, {"abcdefghi", "abcdefghj"}},
+        {"row differs inside a short word", {"abcde", "abcdefg"}, {"abcdefg", "abXde"}},
+        {"row differs in the first short word only", {"abcdefg"}, {"abcdefg", "aXcdefg"}},
+        {"row differs in the last short word only", {"abcdefg"}, {"abcdefg", "abcdeXg"}},
+        {"row differs where the words overlap", {"abcdefghijkl"}, {"abcdefghijkl", "abcdefgXijkl"}},
+        {"row differs in the first word", {"abcdefghijk"}, {"aXcdefghijk"}},
+        {"row differs in a middle word", {std::string(24, 'q')}, {std::string(8, 'q') + "r" + std::string(15, 'q')}},
+        {"lengths around the word sizes",
+         {"1234", "12345678", "123456789", std::string(16, '7'), std::string(17, '7'), "123", "12"},
+         {"12", "123", "1234", "12345678", "123456789", std::string(16, '7'), std::string(17, '7')}},
+        {"a row one byte longer", {"abcd"}, {"abcd", "abcde"}},
+        {"a row one byte shorter", {"abcd"}, {"abc"}},
+        {"empty category and rows", {"x", ""}, {"", "x", ""}},
+        {"empty row and no empty category", {"x"}, {"x", ""}},
+        {"long texts share a length slot", {long17, long17Other, long40}, {long40, long17Other, long17}},
+        {"non-ASCII bytes", {"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac", "\xff"}, {"\xe2\x82\xac", "\xff", "\xc3\xa9t\xc3\xa9"}},
+        {"non-ASCII row differs by a byte", {"\xc3\xa9"}, {"\xc3\xa8"}},
+        {"embedded NUL", {nul, nulOther}, {nulOther, nul}},
+        {"case and blanks matter", {"a", " a", "a "}, {"a ", " a", "A"}},
+        {"no row matches", {"a", "b"}, {"c"}},
+        {"a miss after matches", {"a", "b"}, {"a", "b", "bb", "c"}},
+        {"sixteen categories", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"},
+         {"15", "9", "10", "0"}},
+        {"seventeen categories",
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},
+         {"16", "15", "1", "0"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> padded = c.categories;
+        for (int k = 0; k < 20; ++k) padded.push_back("\x01unused " + std::to_string(k));
+        for (const std::vector<std::string>& categories : {c.categories, padded}) {
+            expectFirstMatchesByScan(c.rows, categories, c.name);
+        }
+    }
+}
+
+// Long columns: repeated texts, whose shared views are found again by address,
+// and more than a thousand distinct ones, after which every row is looked up.
+TEST(BinCategoryIndices, LongColumnsAgreeWithTheScanFromTheFront) {
+    std::vector<std::string> many;
+    for (int k = 0; k < 1500; ++k) many.push_back("text " + std::to_string(k));
+    const std::vector<std::string> few{"b", "a", "", "ab", "a"};
+    std::uint32_t state = 7;
+    const auto next = [&](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % range;
+    };
+    std::vector<std::string> repeated;
+    for (int row = 0; row < 5000; ++row) repeated.push_back(few[next(5)]);
+    std::vector<std::string> distinctThenRepeated = many;
+    for (int row = 0; row < 3000; ++row) distinctThenRepeated.push_back(many[next(5)]);
+    std::vector<std::string> repeatedThenDistinct(repeated.begin(), repeated.begin() + 2000);
+    repeatedThenDistinct.insert(repeatedThenDistinct.end(), many.begin(), many.end());
+    std::vector<std::string> manyCategories = many;
+    manyCategories.insert(manyCategories.end(), few.begin(), few.end());
+    expectFirstMatchesByScan(repeated, few, "few texts repeated");
+    expectFirstMatchesByScan(repeated, manyCategories, "few texts repeated, many categories");
+    expectFirstMatchesByScan(distinctThenRepeated, manyCategories, "distinct, then repeated");
+    expectFirstMatchesByScan(repeatedThenDistinct, manyCategories, "repeated, then distinct");
+    std::vector<std::string> missAfterRepeats(repeated.begin(), repeated.begin() + 3000);
+    missAfterRepeats.push_back("c");
+    expectFirstMatchesByScan(missAfterRepeats, few, "a miss after repeats");
+}
+
+TEST(BinCategoryIndices, ViewsAtOneAddressDifferByTheirLength) {
+    const std::string buffer = "abcabc";
+    const std::string_view text(buffer);
+    const std::vector<std::string_view> rows{text.substr(0, 1), text.substr(0, 2), text.substr(0, 3),
+                                             text.substr(0, 2), text.substr(3, 1), text.substr(0, 0)};
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"abc", "ab", "a", ""}), "2 1 0 1 2 3 ");
+}
+
+TEST(BinCategoryIndices, AnEmptyViewWithoutDataMatchesTheEmptyCategory) {
+    const std::vector<std::string_view> rows{std::string_view(), "x", std::string_view()};
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"x", ""}), "1 0 1 ");
+    EXPECT_EQ(firstMatchesOf<std::string_view>(rows, {"x"}),
+              "resolvePlotIR: value '' at row 0 does not match any string bin category at '" + kPath + "'");
 }
 
 TEST(BinCategoryIndices, BooleansTakeTheFirstCategoryOfTheirTruth) {

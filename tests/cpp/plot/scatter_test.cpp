@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -106,6 +107,43 @@ TEST(ScatterLayer, JitterIsAFixedHashOfTheRow) {
     }
 }
 
+// Two double columns are placed in one pass, any other pair column by column:
+// the same rows give the same markers, one group or several, with jitter and
+// the mean point.
+TEST(ScatterLayer, EveryElementTypePlacesTheSameRows) {
+    const std::vector<double> xs{3, 9, 0, 4, 7, 1, 8, 2};
+    const std::vector<double> ys{5, 1, 6, 0, 9, 2, 3, 7};
+    const std::vector<float> xFloats(xs.begin(), xs.end());
+    const std::vector<int> yInts(ys.begin(), ys.end());
+    const std::vector<std::string> colours{"b", "a", "b", "c", "a", "b", "c", "c"};
+    for (const bool grouped : {false, true}) {
+        std::vector<MarkersCommand> expected;
+        for (int pair = 0; pair < 3; ++pair) {
+            Scene scene(xs, ys, {strings(colours)});
+            if (pair >= 1) scene.ir.datasets[0].fields[0] = viewOf<float>(xFloats, DataKind::Number);
+            if (pair == 2) scene.ir.datasets[0].fields[1] = viewOf<int>(yInts, DataKind::Number);
+            scene.layer.scatterConfig.jitterX = 3;
+            scene.layer.scatterConfig.jitterY = 2;
+            scene.layer.scatterStats.showMeanPoint = true;
+            if (grouped) {
+                scene.bound.colorField = 2;
+                scene.layer.scatterMapping.colorMapping =
+                    ColorMappingSpec{"bins", {"a", "b", "c"}, {"#ff0000", "#00ff00", "#0000ff"}, "", ""};
+            }
+            const std::vector<MarkersCommand> markers = scene.markers();
+            ASSERT_EQ(markers.size(), grouped ? 4u : 2u);
+            if (pair == 0) {
+                expected = markers;
+            } else {
+                EXPECT_EQ(markers, expected) << "pair " << pair << (grouped ? ", grouped" : "");
+            }
+        }
+        std::size_t placed = 0;
+        for (std::size_t g = 0; g + 1 < expected.size(); ++g) placed += expected[g].positions.size();
+        EXPECT_EQ(placed, xs.size());
+    }
+}
+
 TEST(ScatterLayer, OneGroupCarriesTheStyleAndTheMeanPointFollows) {
     const std::vector<double> xs{1, 2, 6};
     const std::vector<double> ys{4, 0, 5};
@@ -198,6 +236,117 @@ TEST(ScatterLayer, BinsGroupRowsInTheOrderOfTheirFirstRow) {
     EXPECT_EQ(markers[2].shape, MarkerShape::Diamond);
 }
 
+// Few category combinations take a table over every key, many a hash map; both
+// must group as the rule says: one command per key in the order of its first
+// row, each row appended to its own. Every case runs as written (the table) and
+// with 300 unused categories appended to each mapping (more than 65536 keys
+// wherever two mappings are bins: the map).
+TEST(ScatterLayer, GroupsFollowTheFirstRowOfEachKeyWithAndWithoutTheTable) {
+    constexpr std::size_t kRows = 2000;
+    std::vector<double> xs(kRows);
+    std::vector<double> ys(kRows, 0);
+    std::vector<std::string> colours(kRows);
+    std::vector<double> sizes(kRows);
+    std::vector<std::string> labels(kRows);
+    std::vector<double> heat(kRows);
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 16) % range;
+    };
+    for (std::size_t row = 0; row < kRows; ++row) {
+        xs[row] = static_cast<double>(row) / 200;
+        colours[row] = std::string(1, static_cast<char>('a' + next(3)));
+        sizes[row] = 1 + next(2);
+        labels[row] = next(5) == 0 ? "y" : "x";
+        heat[row] = next(100);
+    }
+    heat[0] = 0;
+    heat[1] = 99;
+    const std::vector<std::string> colourNames{"c", "a", "b"};
+    const std::vector<Color> colourValues{{1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}};
+    const std::vector<float> sizeValues{4, 6};
+    const std::vector<MarkerShape> shapes{MarkerShape::Diamond, MarkerShape::Triangle};
+    struct Case {
+        const char* name;
+        bool colour, size, label, contiguousColour;
+    };
+    const Case cases[] = {
+        {"colour", true, false, false, false},
+        {"colour and size", true, true, false, false},
+        {"colour, size and label", true, true, true, false},
+        {"size and label", false, true, true, false},
+        {"contiguous colour, size bins", false, true, false, true},
+    };
+    Scene single(xs, ys);
+    const std::vector<PointF> positions = single.markers()[0].positions;
+    for (const Case& c : cases) {
+        for (const std::size_t unused : {0u, 300u}) {
+            Scene scene(xs, ys, {strings(colours), numbers(sizes), strings(labels), numbers(heat)});
+            ScatterMappingSpec& mapping = scene.layer.scatterMapping;
+            mapping.colorMapping = ColorMappingSpec{"bins", colourNames, {"#010000", "#020000", "#030000"},
+                                                    "#000000", "#ff0000"};
+            mapping.sizeMapping = SizeMappingSpec{"bins", {"1", "2"}, {4, 6}, 3, 12};
+            mapping.labelMapping = LabelMappingSpec{{"y", "x"}, {"diamond", "triangle"}};
+            for (std::size_t k = 0; k < unused; ++k) {
+                mapping.colorMapping.categories.push_back("unused " + std::to_string(k));
+                mapping.colorMapping.values.push_back("#000000");
+                mapping.sizeMapping.categories.push_back(std::to_string(1000 + k));
+                mapping.sizeMapping.values.push_back(1);
+                mapping.labelMapping.categories.push_back("unused " + std::to_string(k));
+                mapping.labelMapping.values.push_back("circle");
+            }
+            if (c.contiguousColour) mapping.colorMapping.type = "contiguous";
+            if (c.colour || c.contiguousColour) scene.bound.colorField = c.contiguousColour ? 5 : 2;
+            if (c.size) scene.bound.sizeField = 3;
+            if (c.label) scene.bound.labelField = 4;
+
+            // The rule written out: keys in the order of their first row.
+            std::vector<std::array<int, 3>> keys;
+            std::vector<std::vector<std::size_t>> members;
+            for (std::size_t row = 0; row < kRows; ++row) {
+                const int colour = c.colour ? static_cast<int>(colourNames[0] == colours[row]   ? 0
+                                                               : colourNames[1] == colours[row] ? 1
+                                                                                                : 2)
+                                            : -1;
+                const std::array<int, 3> key{colour, c.size ? static_cast<int>(sizes[row]) - 1 : -1,
+                                             c.label ? (labels[row] == "y" ? 0 : 1) : -1};
+                std::size_t g = 0;
+                while (g < keys.size() && keys[g] != key) ++g;
+                if (g == keys.size()) {
+                    keys.push_back(key);
+                    members.emplace_back();
+                }
+                members[g].push_back(row);
+            }
+            const std::vector<MarkersCommand> markers = scene.markers();
+            ASSERT_EQ(markers.size(), keys.size()) << c.name << ", " << unused;
+            for (std::size_t g = 0; g < keys.size(); ++g) {
+                std::vector<PointF> want;
+                for (const std::size_t row : members[g]) want.push_back(positions[row]);
+                EXPECT_EQ(markers[g].positions, want) << c.name << ", " << unused << ", group " << g;
+                const auto [colour, size, label] = keys[g];
+                const std::size_t fills = c.contiguousColour ? members[g].size() : 1;
+                ASSERT_EQ(markers[g].fills.size(), fills) << c.name << ", " << unused << ", group " << g;
+                if (c.contiguousColour) {
+                    for (std::size_t i = 0; i < fills; ++i) {
+                        const double t = heat[members[g][i]] / 99;
+                        EXPECT_EQ(markers[g].fills[i].r, static_cast<std::uint8_t>(std::lround(255 * t)));
+                    }
+                } else if (colour >= 0) {
+                    EXPECT_EQ(markers[g].fills[0], colourValues[static_cast<std::size_t>(colour)]);
+                }
+                if (size >= 0) {
+                    EXPECT_EQ(markers[g].sizes, std::vector<float>{sizeValues[static_cast<std::size_t>(size)]});
+                }
+                if (label >= 0) {
+                    EXPECT_EQ(markers[g].shape, shapes[static_cast<std::size_t>(label)]);
+                }
+            }
+        }
+    }
+}
+
 TEST(ScatterLayer, ContiguousMappingsGiveOneEntryPerPosition) {
     const std::vector<double> xs{0, 1, 2, 3};
     const std::vector<double> ys{0, 0, 0, 0};
@@ -245,6 +394,8 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
     const std::vector<double> three{1, 2, 3};
     const std::vector<double> withNaN{1, std::numeric_limits<double>::quiet_NaN()};
     const std::vector<std::string> texts{"a", "b"};
+    const std::vector<int> twoInts{1, 2};
+    const bool twoBools[] = {true, false};
     struct Case {
         const char* name;
         std::function<void(Scene&)> edit;
@@ -267,6 +418,20 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
              s.layer.scatterStyle.markerShape = "star";
          },
          "non-finite numeric value at '" + kLayer + ".mapping.y.field'"},
+        {"non-finite x before non-finite y", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.ir.datasets[0].fields[1] = numbers(withNaN);
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"non-finite x of doubles before y of another type", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.ir.datasets[0].fields[1] = viewOf<int>(twoInts, DataKind::Number);
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"unsupported y type after finite doubles", [&](Scene& s) {
+             s.ir.datasets[0].fields[1] = viewOf<bool>(twoBools, DataKind::Number);
+         },
+         "unsupported numeric field type at '" + kLayer + ".mapping.y.field'"},
         {"count", [&](Scene& s) { s.ir.datasets[0].fields[1] = numbers(three); },
          "scatter x/y field size mismatch" + at},
         {"shape before colours", [](Scene& s) {
@@ -281,6 +446,32 @@ TEST(ScatterLayer, FailuresInTheOrderOfTheSteps) {
          "'" + kLayer + ".style.fillColor' color must be '#RRGGBB' or '#RRGGBBAA' (got '#12')"},
         {"stroke", [](Scene& s) { s.layer.scatterStyle.strokeColor = "bad"; },
          "'" + kLayer + ".style.strokeColor' color must start with '#'"},
+        {"non-finite x before a failing mapping", [&](Scene& s) {
+             s.ir.datasets[0].fields[0] = numbers(withNaN);
+             s.bound.colorField = 9;
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.x.field'"},
+        {"non-finite y before a failing colour lookup", [&](Scene& s) {
+             s.ir.datasets[0].fields[1] = numbers(withNaN);
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "non-finite numeric value at '" + kLayer + ".mapping.y.field'"},
+        {"stroke before a failing colour lookup", [&](Scene& s) {
+             s.layer.scatterStyle.strokeColor = "bad";
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "'" + kLayer + ".style.strokeColor' color must start with '#'"},
+        {"colour lookup", [&](Scene& s) {
+             s.ir.datasets[0].fields.push_back(strings(texts));
+             s.bound.colorField = 2;
+             s.layer.scatterMapping.colorMapping = ColorMappingSpec{"bins", {"a"}, {"#000000"}, "", ""};
+         },
+         "value 'b' at row 1 does not match any string bin category at '" + kLayer +
+             ".mapping.color.colorMapping-scatter'"},
         {"negative marker size before the mappings", [](Scene& s) {
              s.layer.scatterStyle.markerSize = -1;
              s.bound.colorField = 9;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -43,6 +44,35 @@ HistogramBinning::HistogramBinning(double lo_, double hi_, std::size_t binCount_
 
 namespace {
 
+// The doubles as unsigned integers in the same order: -infinity lowest,
+// +infinity highest, -0 just below +0, NaNs outside.
+std::uint64_t orderKey(double v) {
+    const auto u = std::bit_cast<std::uint64_t>(v);
+    return u >> 63 ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+double fromOrderKey(std::uint64_t k) {
+    return std::bit_cast<double>(k >> 63 ? k & ~(std::uint64_t{1} << 63) : ~k);
+}
+
+}  // namespace
+
+double HistogramBinning::cellStart(std::size_t c) const {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (c == 0) return -infinity;
+    if (c >= cellCount) return infinity;
+    // cell(-infinity) is 0 < c and cell(+infinity) is the last cell, at least c.
+    std::uint64_t below = orderKey(-infinity);
+    std::uint64_t at = orderKey(infinity);
+    while (at - below > 1) {
+        const std::uint64_t middle = below + (at - below) / 2;
+        (cell(fromOrderKey(middle)) >= c ? at : below) = middle;
+    }
+    return fromOrderKey(at);
+}
+
+namespace {
+
 // Rows take turns among a few count arrays, so that a run of values in one bin
 // or cell does not wait on its own increments; only where the arrays stay small.
 constexpr std::size_t kWays = 4;
@@ -53,6 +83,7 @@ constexpr std::size_t kMaxWayCounts = HistogramBinning::kTargetCells;
 // memory for half their time (measured on 1e7 doubles).
 constexpr std::size_t kPrefetchAhead = 512;
 constexpr std::size_t kGroup = 8;  // rows per prefetch: a cache line of doubles
+constexpr std::size_t kMedianBlock = 2 * kGroup;  // rows the median's gathering tests at once
 
 // The loops copy everything they read into locals first: the count stores are
 // 64-bit integers, which the compiler must otherwise assume may change a size or
@@ -204,20 +235,46 @@ double histogramMedian(const DataView& column, const HistogramBinning& binning, 
     std::uint64_t gathered = cells[lowerCell];
     while (before + gathered <= upperRank) gathered += cells[++upperCell];
 
-    // Gathered without a branch per value: every value is written, and the
-    // count moves on only for those of the wanted cells.
+    // Gathered a block at a time: a block is looked into only when one of its
+    // values lies within the cells' value range (seldom, and tested without a
+    // branch per value); there every value is written and the count moves on
+    // only for those of the wanted cells.
     std::vector<double> near(static_cast<std::size_t>(gathered) + 1);
     std::size_t kept = 0;
     const std::size_t span = upperCell - lowerCell;
+    const double low = binning.cellStart(lowerCell);
+    const double high = std::nextafter(binning.cellStart(upperCell + 1), -std::numeric_limits<double>::infinity());
     const HistogramBinning local = binning;  // kept in registers across the stores
     visitNumericElements(column, [&]<typename T>(std::span<const T> values) {
         const T* const data = values.data();
-        for (std::size_t r = 0; r < values.size(); ++r) {
-            __builtin_prefetch(data + r + kPrefetchAhead);
-            const double v = static_cast<double>(data[r]);
-            near[kept] = v;
-            kept += static_cast<std::size_t>(local.cell(v) - lowerCell <= span);
+        const std::size_t rows = values.size();
+        const auto keep = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t r = begin; r < end; ++r) {
+                const double v = static_cast<double>(data[r]);
+                near[kept] = v;
+                kept += static_cast<std::size_t>(local.cell(v) - lowerCell <= span);
+            }
+        };
+        std::size_t r = 0;
+        for (; r + kMedianBlock <= rows; r += kMedianBlock) {
+            for (std::size_t j = 0; j < kMedianBlock; j += kGroup) __builtin_prefetch(data + r + j + kPrefetchAhead);
+            // Per lane the largest of min(v - low, high - v): not below 0 only for a value in [low, high].
+            std::array<double, kGroup> inside;
+            inside.fill(-1);
+            for (std::size_t j = 0; j < kMedianBlock; j += kGroup) {
+                for (std::size_t w = 0; w < kGroup; ++w) {
+                    const double v = static_cast<double>(data[r + j + w]);
+                    const double fromLow = v - low;
+                    const double toHigh = high - v;
+                    const double nearer = fromLow < toHigh ? fromLow : toHigh;
+                    inside[w] = inside[w] > nearer ? inside[w] : nearer;
+                }
+            }
+            double any = inside[0];
+            for (std::size_t w = 1; w < kGroup; ++w) any = any > inside[w] ? any : inside[w];
+            if (any >= 0) keep(r, r + kMedianBlock);
         }
+        keep(r, rows);
     });
     near.resize(kept);
     const auto middle = near.begin() + static_cast<std::ptrdiff_t>(upperRank - before);

@@ -70,6 +70,12 @@ struct HistogramBinning {
         return static_cast<std::size_t>(static_cast<std::int32_t>(q));
     }
 
+    // The smallest double whose cell is c or later (-infinity for the first
+    // cell, +infinity past the last), found by bisection over the doubles in
+    // order: since cells never decrease, the values of cells [a, b] are exactly
+    // those from cellStart(a) up to below cellStart(b + 1).
+    double cellStart(std::size_t c) const;
+
 private:
     static constexpr double kMargin = 1.0 / (1 << 24);
     double quickLimit = 0;  // binCount where scale is set, else 0 (no quick bin)

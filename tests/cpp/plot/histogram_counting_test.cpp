@@ -104,6 +104,26 @@ TEST(HistogramBinning, CellsFollowTheValueOrder) {
     }
 }
 
+// cellStart(c) is the first double of cell c or later: the one below it lies in
+// an earlier cell. The ends stand for every double.
+TEST(HistogramBinning, CellStartIsTheFirstValueOfItsCell) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& [lo, hi] : {std::pair{0.0, 1.0}, std::pair{-5.3, 5.5}, std::pair{-1.0, 0.0},
+                                 std::pair{0.0, 9 * tiny}, std::pair{-1e307, 1e307}, std::pair{1e15, 1e15 + 0.125}}) {
+        for (const std::size_t binCount : {1u, 50u, 20000u}) {
+            const HistogramBinning binning(lo, hi, binCount);
+            EXPECT_EQ(binning.cellStart(0), -infinity);
+            EXPECT_EQ(binning.cellStart(binning.cellCount), infinity);
+            for (std::size_t c = 1; c < binning.cellCount; c += 1 + binning.cellCount / 97) {
+                const double start = binning.cellStart(c);
+                ASSERT_GE(binning.cell(start), c) << "[" << lo << ", " << hi << "], cell " << c;
+                ASSERT_LT(binning.cell(std::nextafter(start, -infinity)), c) << "[" << lo << ", " << hi << "], cell " << c;
+            }
+        }
+    }
+}
+
 // Counting through cells (few bins, no colours), or value by value (many bins,
 // or colours), against the rule at and around every edge.
 TEST(TallyHistogram, CountsEqualTheRuleAtAndAroundEveryEdge) {
@@ -165,6 +185,49 @@ TEST(TallyHistogram, CountsSumAndCellsOfEveryRow) {
     for (std::size_t b = 0; b < 9; ++b) firstSeries += colored.counts[b];
     EXPECT_EQ(firstSeries, 335u);  // rows 0, 3, ..., 1002
     EXPECT_TRUE(colored.cells.empty());
+}
+
+// The median from the cells against a sorted copy, where the middle ranks lie
+// in the first or the last cell (gathered from below -infinity or up to the
+// largest double), on a zero, or across two cells; on columns long and short.
+TEST(HistogramMedian, EqualsTheSortedCopysMiddle) {
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        std::vector<double> common;  // more than half the rows, in turn
+    };
+    const Case cases[] = {
+        {"in the first cell", -3, 4, {-3}},
+        {"in the last cell", -3, 4, {4}},
+        {"on signed zeros", -1, 1, {0.0, -0.0}},
+        {"across two cells", 0, 1, {0.25, 0.75}},
+        {"near the largest doubles", -1.7e308, 1.7e308, {1.6e308, 1.7e308}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t rows : {7u, 1000u, 70001u, 70002u}) {
+            std::vector<double> column;
+            std::mt19937_64 random(rows);
+            std::uniform_real_distribution<double> fraction(0, 1);
+            for (std::size_t r = 0; r < rows; ++r) {
+                column.push_back(r % 3 == 0 ? c.lo + fraction(random) * (c.hi - c.lo) : c.common[r % c.common.size()]);
+            }
+            column[0] = c.lo;
+            column[1] = c.hi;
+            std::shuffle(column.begin() + 2, column.end(), random);
+            const HistogramBinning binning(c.lo, c.hi, 50);
+            const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
+            std::vector<double> sorted = column;
+            std::sort(sorted.begin(), sorted.end());
+            const std::size_t m = rows / 2;
+            const double expected =
+                rows % 2 == 1 ? sorted[m]
+                : std::isfinite(sorted[m] + sorted[m - 1]) ? (sorted[m] + sorted[m - 1]) * 0.5
+                                                           : sorted[m] * 0.5 + sorted[m - 1] * 0.5;
+            const HistogramTally tally = tallyHistogram(view, binning, {}, 1, false, true);
+            EXPECT_EQ(histogramMedian(view, binning, tally), expected) << c.name << ", " << rows << " rows";
+        }
+    }
 }
 
 }  // namespace

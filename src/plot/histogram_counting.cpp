@@ -105,20 +105,19 @@ double tallyCells(std::span<const T> values, const HistogramBinning& binning, st
     std::size_t r = 0;
     for (; r + kGroup <= rows; r += kGroup) {
         __builtin_prefetch(data + r + kPrefetchAhead);
-        for (std::size_t j = 0; j < kGroup; j += kWays) {
-            std::array<std::size_t, kWays> cell{};
-            std::uint8_t edge = 0;
-            for (std::size_t w = 0; w < kWays; ++w) {
-                const double v = static_cast<double>(data[r + j + w]);
-                cell[w] = local.cell(v);
-                ++way[w][cell[w]];
-                edge |= edgeCell[cell[w]];
-                if constexpr (kSum) sum += v;
-            }
-            if (edge) {
-                for (std::size_t w = 0; w < kWays; ++w) {
-                    if (edgeCell[cell[w]]) ++edgeBins[local.bin(static_cast<double>(data[r + j + w]))];
-                }
+        std::array<std::size_t, kGroup> cell;
+        std::uint8_t edge = 0;
+        for (std::size_t j = 0; j < kGroup; ++j) {
+            const double v = static_cast<double>(data[r + j]);
+            cell[j] = local.cell(v);
+            ++way[j % kWays][cell[j]];
+            edge |= edgeCell[cell[j]];
+            if constexpr (kSum) sum += v;
+        }
+        // One test for the group: a bin's first or last cell holds few of its rows.
+        if (edge) {
+            for (std::size_t j = 0; j < kGroup; ++j) {
+                if (edgeCell[cell[j]]) ++edgeBins[local.bin(static_cast<double>(data[r + j]))];
             }
         }
     }

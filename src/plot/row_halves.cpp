@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -47,7 +48,9 @@ RowHalves splitRows(std::size_t rows) {
 
 void runHalves(const RowHalves& halves, const std::function<void(std::size_t)>& work) {
     std::exception_ptr secondFailure;
+    std::atomic<bool> claimed{false};
     const std::function<void()> second = [&] {
+        if (claimed.exchange(true)) return;
         try {
             work(1);
         } catch (...) {
@@ -56,11 +59,13 @@ void runHalves(const RowHalves& halves, const std::function<void(std::size_t)>& 
     };
     std::jthread thread;
     if (halves.parallel) thread = startQuiet(second);
-    work(0);  // a failure here still waits for the second half: the jthread joins
-    if (thread.joinable()) {
-        thread.join();
-    } else {
-        second();
+    try {
+        work(0);
+    } catch (...) {
+        claimed = true;  // a thread that has not begun leaves the second half; the jthread joins
+        throw;
     }
+    second();  // unless the thread has taken it: one slow to start is not waited for
+    if (thread.joinable()) thread.join();
     if (secondFailure) std::rethrow_exception(secondFailure);
 }

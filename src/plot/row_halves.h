@@ -29,6 +29,9 @@ struct RowHalves {
 RowHalves splitRows(std::size_t rows);
 
 // Runs work(0) on the calling thread and work(1) on a thread started and joined
-// here when halves.parallel, else both in turn on the calling thread. Returns
-// when both are done; a failure of work(0) is rethrown first, then one of work(1).
+// here when halves.parallel, else both in turn on the calling thread; the
+// calling thread also takes work(1) when the thread has not begun it by the
+// time work(0) is done. Returns when both are done; a failure of work(0) is
+// rethrown (work(1) then runs only if the thread had begun it, and is waited
+// for), else one of work(1).
 void runHalves(const RowHalves& halves, const std::function<void(std::size_t)>& work);

@@ -49,6 +49,10 @@ LaneExtremes halvedExtremes(std::span<const T> values, const RowHalves& halves, 
     return parts[1] ? mergeExtremes(*parts[0], *parts[1]) : *parts[0];
 }
 
+// Rows a column needs for each count of a half's arrays before it is halved, so
+// that the second half's arrays stay small next to the column.
+constexpr std::uint64_t kRowsPerHalfCount = 16;
+
 // A double sum that overflowed is redone in long double; only then, so that
 // ordinary means keep the row-order double rounding.
 double meanOf(const DataView& column, const std::string& path, double sum) {
@@ -118,7 +122,10 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     HistogramPrecompute result;
     double lo = 0;
     double hi = 0;
-    const RowHalves halves = splitRows(column.count);
+    // Each half keeps count arrays of its own, a count per bin and series.
+    const RowHalves halves = binCount * seriesCount <= column.count / kRowsPerHalfCount
+                                 ? splitRows(column.count)
+                                 : RowHalves{0, column.count, false};
     double firstSum = 0;
     const bool hasValues =
         numericFieldRange(column, lo, hi, fieldPath, [&]<typename T>(std::span<const T> values) {

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <exception>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -31,8 +30,9 @@ std::jthread startQuiet(const std::function<void()>& run) {
     std::jthread thread;
     try {
         thread = std::jthread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: the caller runs the work itself.
+    } catch (...) {
+        // No thread to be had (nor memory for one): the caller runs the work
+        // itself, with its signals as they were.
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return thread;

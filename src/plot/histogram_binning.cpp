@@ -5,20 +5,53 @@
 #include "plot/layer_path.h"
 #include "plot/numeric_column.h"
 #include "plot/resolve_error.h"
+#include "plot/row_halves.h"
 #include "plot/value_parsers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
 
 // The column is read in place, pass by pass, never copied: each pass converts
-// the values to double exactly as numericValues would. The first finds the
-// extremes and checks every value; the second counts, adding the row-order sum
-// for a shown mean and the cells for a shown median on the way.
+// the values to double exactly as numericValues would, and works on the two
+// halves of the rows side by side. The first finds the extremes and checks
+// every value; the second counts, adding the cells for a shown median on the
+// way. The row-order sum for a shown mean rides along with the first pass over
+// the first half and is carried on by the second over the second half, so that
+// its chain of additions, one at a time, is split between the passes.
+
+// The lanes' extremes of both halves; firstSum, when given, receives the
+// row-order sum of the first half's values.
+template <typename T>
+LaneExtremes halvedExtremes(std::span<const T> values, const RowHalves& halves, double* firstSum) {
+    std::array<std::optional<LaneExtremes>, 2> parts;
+    runHalves(halves, [&](std::size_t half) {
+        const std::span<const T> rows = halves.of(values, half);
+        if (rows.empty()) return;
+        if (half == 1 || firstSum == nullptr) {
+            parts[half] = laneExtremes(rows, [](const T*, std::size_t) {});
+            return;
+        }
+        double sum = 0;
+        parts[half] = laneExtremes(rows, [&](const T* block, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) sum += static_cast<double>(block[i]);
+        });
+        *firstSum = sum;
+    });
+    if (!parts[0]) return *parts[1];
+    return parts[1] ? mergeExtremes(*parts[0], *parts[1]) : *parts[0];
+}
+
+// Rows a column needs for each count of a half's arrays before it is halved, so
+// that the second half's arrays stay small next to the column.
+constexpr std::uint64_t kRowsPerHalfCount = 16;
 
 // A double sum that overflowed is redone in long double; only then, so that
 // ordinary means keep the row-order double rounding.
@@ -89,7 +122,15 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     HistogramPrecompute result;
     double lo = 0;
     double hi = 0;
-    const bool hasValues = numericFieldRange(column, lo, hi, fieldPath);
+    // Each half keeps count arrays of its own, a count per bin and series.
+    const RowHalves halves = binCount * seriesCount <= column.count / kRowsPerHalfCount
+                                 ? splitRows(column.count)
+                                 : RowHalves{0, column.count, false};
+    double firstSum = 0;
+    const bool hasValues =
+        numericFieldRange(column, lo, hi, fieldPath, [&]<typename T>(std::span<const T> values) {
+            return halvedExtremes(values, halves, stats.showMeanLine ? &firstSum : nullptr);
+        });
     result.edges.assign(bins + 1, 0.0);
     if (!hasValues) return result;
     const double n = static_cast<double>(column.count);
@@ -132,15 +173,16 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
     }
 
     const HistogramBinning binning(lo, hi, bins);
-    const HistogramTally tally = tallyHistogram(column, binning, rowSeries, result.series.size(),
-                                                stats.showMeanLine, stats.showMedianLine);
+    const HistogramTally tally =
+        tallyHistogram(column, halves, binning, rowSeries, result.series.size(),
+                       stats.showMeanLine ? std::optional<double>(firstSum) : std::nullopt, stats.showMedianLine);
     for (std::size_t k = 0; k < result.series.size(); ++k) {
         std::vector<double>& values = result.series[k].values;
         values.resize(bins);
         for (std::size_t b = 0; b < bins; ++b) values[b] = static_cast<double>(tally.counts[k * bins + b]);
     }
     if (stats.showMeanLine) result.mean = meanOf(column, fieldPath, tally.sum);
-    if (stats.showMedianLine) result.median = histogramMedian(column, binning, tally);
+    if (stats.showMedianLine) result.median = histogramMedian(column, halves, binning, tally);
 
     for (HistogramSeries& s : result.series) {
         applyValueMode(config.valueMode, result.edges, n, s.values, path);

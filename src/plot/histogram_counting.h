@@ -4,10 +4,13 @@
 // and the median found from those cells.
 
 #include "plot/data_view.h"
+#include "plot/row_halves.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,12 @@ struct HistogramBinning {
         return static_cast<std::size_t>(static_cast<std::int32_t>(q));
     }
 
+    // The smallest double whose cell is c or later (-infinity for the first
+    // cell, +infinity past the last), found by bisection over the doubles in
+    // order: since cells never decrease, the values of cells [a, b] are exactly
+    // those from cellStart(a) up to below cellStart(b + 1).
+    double cellStart(std::size_t c) const;
+
 private:
     static constexpr double kMargin = 1.0 / (1 << 24);
     double quickLimit = 0;  // binCount where scale is set, else 0 (no quick bin)
@@ -79,17 +88,22 @@ private:
 // What the counting pass gathers.
 struct HistogramTally {
     std::vector<std::uint64_t> counts;  // series after series, binCount each
-    double sum = 0;                     // row-order double sum, when asked for
-    std::vector<std::uint64_t> cells;   // per cell, when asked for or when they count the bins; else empty
+    double sum = 0;                     // row-order double sum of every row, when asked for
+    // Per half of the rows, per cell: when asked for or when they count the
+    // bins; else empty.
+    std::array<std::vector<std::uint64_t>, 2> cells;
 };
 
 // One pass over a column that has passed numericFieldRange with extremes inside
-// [lo, hi]. rowSeries: the series of every row (colour categories), or empty
-// for a single series.
-HistogramTally tallyHistogram(const DataView& column, const HistogramBinning& binning,
-                              const std::vector<std::uint32_t>& rowSeries, std::size_t seriesCount, bool withSum,
-                              bool withCells);
+// [lo, hi], a half of the rows on each thread. rowSeries: the series of every
+// row (colour categories), or empty for a single series. firstHalfSum, when
+// the sum is asked for: the row-order sum of the first half's rows, carried on
+// over the second half's.
+HistogramTally tallyHistogram(const DataView& column, const RowHalves& halves, const HistogramBinning& binning,
+                              const std::vector<std::uint32_t>& rowSeries, std::size_t seriesCount,
+                              std::optional<double> firstHalfSum, bool withCells);
 
 // The median sorting would give, from a tally with cells: only the values of
 // the one or two cells holding the middle ranks are gathered.
-double histogramMedian(const DataView& column, const HistogramBinning& binning, const HistogramTally& tally);
+double histogramMedian(const DataView& column, const RowHalves& halves, const HistogramBinning& binning,
+                       const HistogramTally& tally);

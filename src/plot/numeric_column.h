@@ -5,9 +5,12 @@
 #include "plot/data_view.h"
 #include "plot/resolve_error.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -68,6 +71,88 @@ void forEachNumericValue(const DataView& view, const std::string& path, Each&& e
     if (bad) throwResolveError("non-finite numeric value", path);
 }
 
+// The smallest and the largest of some values as independent lanes find them:
+// a zero extreme may carry the sign of any zero among them (settleZeroSigns
+// gives it the sign a row-order scan keeps), and finite is false once a value
+// was not finite as a double (min and max then mean nothing).
+struct LaneExtremes {
+    double min = 0;
+    double max = 0;
+    bool finite = true;
+};
+
+// Lanes of minima and maxima keep the loop free of branches and of long
+// dependency chains, so the compiler vectorises it. A NaN slips through the
+// comparisons, so each maximum also adds v - v, which is 0 (leaving it as it
+// is, but for the sign of a zero) unless v is NaN or infinite, when the lane's
+// maximum turns NaN for good. eachBlock(first, count) is handed every value
+// once, in row order, a block at a time: work that rides along with the scan.
+// values is not empty.
+template <typename T, typename EachBlock>
+LaneExtremes laneExtremes(std::span<const T> values, EachBlock&& eachBlock) {
+    constexpr std::size_t kLanes = 32;
+    constexpr std::size_t kLineValues = std::max<std::size_t>(1, 64 / sizeof(T));  // values per cache line
+    constexpr std::size_t kAhead = 4096 / sizeof(T);  // prefetched this far ahead (never faults)
+    std::array<double, kLanes> lo{};
+    lo.fill(static_cast<double>(values[0]));
+    std::array<double, kLanes> hi = lo;
+    const std::size_t n = values.size();
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        for (std::size_t j = 0; j < kLanes; j += kLineValues) __builtin_prefetch(values.data() + i + kAhead + j);
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            const double v = static_cast<double>(values[i + j]);
+            lo[j] = v < lo[j] ? v : lo[j];
+            hi[j] = (v > hi[j] ? v : hi[j]) + (v - v);
+        }
+        eachBlock(values.data() + i, kLanes);
+    }
+    for (std::size_t k = i; k < n; ++k) {
+        const double v = static_cast<double>(values[k]);
+        lo[0] = v < lo[0] ? v : lo[0];
+        hi[0] = (v > hi[0] ? v : hi[0]) + (v - v);
+    }
+    if (i < n) eachBlock(values.data() + i, n - i);
+    LaneExtremes e{lo[0], hi[0], true};
+    double checkSum = 0;  // NaN when a lane saw a non-finite value
+    for (std::size_t j = 0; j < kLanes; ++j) {
+        e.min = lo[j] < e.min ? lo[j] : e.min;
+        e.max = hi[j] > e.max ? hi[j] : e.max;
+        checkSum += hi[j] - hi[j];
+    }
+    e.finite = checkSum == 0;
+    return e;
+}
+
+// The extremes of two parts' values together.
+inline LaneExtremes mergeExtremes(const LaneExtremes& a, const LaneExtremes& b) {
+    return {b.min < a.min ? b.min : a.min, b.max > a.max ? b.max : a.max, a.finite && b.finite};
+}
+
+// A zero extreme takes the sign of the first zero in row order, as a scan that
+// keeps the first of equal values gives it. values is the whole column.
+template <typename T>
+void settleZeroSigns(std::span<const T> values, LaneExtremes& e) {
+    if (!e.finite || (e.min != 0 && e.max != 0)) return;
+    double firstZero = 0;
+    for (const T value : values) {
+        if (static_cast<double>(value) == 0) {
+            firstZero = static_cast<double>(value);
+            break;
+        }
+    }
+    if (e.min == 0) e.min = firstZero;
+    if (e.max == 0) e.max = firstZero;
+}
+
+// The lanes' extremes of all values, with nothing riding along.
+struct PlainExtremesScan {
+    template <typename T>
+    LaneExtremes operator()(std::span<const T> values) const {
+        return laneExtremes(values, [](const T*, std::size_t) {});
+    }
+};
+
 // True with min and max set for a non-empty column; false, leaving them, for an
 // empty one. Fails (std::runtime_error "resolvePlotIR: ...", naming path) on a
 // column that is not numeric, a null buffer, an unsupported type or a
@@ -79,5 +164,23 @@ std::vector<double> numericValues(const DataView& view, const std::string& path)
 
 // numericRange with numericValues' checks and messages, in forEachNumericValue's
 // order: the element type is matched (and refused) even for an empty column,
-// which gives false.
-bool numericFieldRange(const DataView& view, double& min, double& max, const std::string& path);
+// which gives false. scan(std::span<const T>) gives the lanes' extremes of the
+// non-empty column's values, however it splits the work.
+template <typename Scan = PlainExtremesScan>
+bool numericFieldRange(const DataView& view, double& min, double& max, const std::string& path, Scan&& scan = {}) {
+    if (view.kind != DataKind::Number) throwResolveError("expected numeric field", path);
+    std::optional<LaneExtremes> e;
+    const bool matched = visitNumericElements(view, [&]<typename T>(std::span<const T> values) {
+        if (values.empty()) return;
+        if (values.data() == nullptr) throwResolveError("null numeric data buffer", path);
+        LaneExtremes found = scan(values);
+        settleZeroSigns(values, found);
+        e = found;
+    });
+    if (!matched) throwResolveError("unsupported numeric field type", path);
+    if (!e) return false;
+    if (!e->finite) throwResolveError("non-finite numeric value", path);
+    min = e->min;
+    max = e->max;
+    return true;
+}

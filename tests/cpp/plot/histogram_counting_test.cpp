@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <utility>
 #include <typeinfo>
@@ -104,6 +105,26 @@ TEST(HistogramBinning, CellsFollowTheValueOrder) {
     }
 }
 
+// cellStart(c) is the first double of cell c or later: the one below it lies in
+// an earlier cell. The ends stand for every double.
+TEST(HistogramBinning, CellStartIsTheFirstValueOfItsCell) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& [lo, hi] : {std::pair{0.0, 1.0}, std::pair{-5.3, 5.5}, std::pair{-1.0, 0.0},
+                                 std::pair{0.0, 9 * tiny}, std::pair{-1e307, 1e307}, std::pair{1e15, 1e15 + 0.125}}) {
+        for (const std::size_t binCount : {1u, 50u, 20000u}) {
+            const HistogramBinning binning(lo, hi, binCount);
+            EXPECT_EQ(binning.cellStart(0), -infinity);
+            EXPECT_EQ(binning.cellStart(binning.cellCount), infinity);
+            for (std::size_t c = 1; c < binning.cellCount; c += 1 + binning.cellCount / 97) {
+                const double start = binning.cellStart(c);
+                ASSERT_GE(binning.cell(start), c) << "[" << lo << ", " << hi << "], cell " << c;
+                ASSERT_LT(binning.cell(std::nextafter(start, -infinity)), c) << "[" << lo << ", " << hi << "], cell " << c;
+            }
+        }
+    }
+}
+
 // Counting through cells (few bins, no colours), or value by value (many bins,
 // or colours), against the rule at and around every edge.
 TEST(TallyHistogram, CountsEqualTheRuleAtAndAroundEveryEdge) {
@@ -119,52 +140,121 @@ TEST(TallyHistogram, CountsEqualTheRuleAtAndAroundEveryEdge) {
             const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
             std::vector<std::uint64_t> expected(binCount, 0);
             for (const double v : column) ++expected[ruleBin(v, lo, hi, binCount)];
+            const RowHalves halves = splitRows(column.size());
             for (const bool withCells : {false, true}) {
-                const HistogramTally tally = tallyHistogram(view, binning, {}, 1, false, withCells);
+                const HistogramTally tally = tallyHistogram(view, halves, binning, {}, 1, std::nullopt, withCells);
                 ASSERT_EQ(tally.counts, expected) << "[" << lo << ", " << hi << "], " << binCount << " bins";
                 const std::vector<std::uint32_t> oneSeries(column.size(), 0);
-                ASSERT_EQ(tallyHistogram(view, binning, oneSeries, 1, false, withCells).counts, expected);
+                ASSERT_EQ(tallyHistogram(view, halves, binning, oneSeries, 1, std::nullopt, withCells).counts,
+                          expected);
             }
         }
     }
 }
 
-TEST(TallyHistogram, CountsSumAndCellsOfEveryRow) {
-    std::vector<double> column(1003);
-    std::mt19937 random(5);
-    std::normal_distribution<double> normal(3, 2);
-    for (double& v : column) v = normal(random);
-    const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
-    const HistogramBinning binning(*lo, *hi, 9);
-    const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
-    std::vector<std::uint64_t> expected(9, 0);
-    double sum = 0;
-    for (const double v : column) {
-        ++expected[ruleBin(v, *lo, *hi, 9)];
-        sum += v;
-    }
-    const HistogramTally tally = tallyHistogram(view, binning, {}, 1, true, true);
-    EXPECT_EQ(tally.counts, expected);
-    EXPECT_EQ(tally.sum, sum);  // the row-order sum, bit for bit
-    ASSERT_EQ(tally.cells.size(), binning.cellCount);
-    std::uint64_t cells = 0;
-    for (const std::uint64_t c : tally.cells) cells += c;
-    EXPECT_EQ(cells, column.size());
+// The ways a column's rows can be halved: as the system does, on two threads,
+// or with an empty or a one-row half.
+std::vector<RowHalves> halvings(std::size_t rows) {
+    return {splitRows(rows), {rows / 2, rows, true}, {0, rows, true}, {rows, rows, false}, {1, rows, true}};
+}
 
-    // By colour: each row counted in its own series.
-    std::vector<std::uint32_t> series(column.size());
-    for (std::size_t r = 0; r < series.size(); ++r) series[r] = static_cast<std::uint32_t>(r % 3);
-    const HistogramTally colored = tallyHistogram(view, binning, series, 3, false, false);
-    ASSERT_EQ(colored.counts.size(), 27u);
-    std::vector<std::uint64_t> totals(9, 0);
-    for (std::size_t k = 0; k < 3; ++k) {
-        for (std::size_t b = 0; b < 9; ++b) totals[b] += colored.counts[k * 9 + b];
+std::uint64_t sumOf(const std::vector<std::uint64_t>& counts) {
+    std::uint64_t total = 0;
+    for (const std::uint64_t c : counts) total += c;
+    return total;
+}
+
+// Short columns counted value by value, long ones through the cells; every
+// halving gives the same counts, cells and row-order sum.
+TEST(TallyHistogram, CountsSumAndCellsOfEveryRow) {
+    for (const std::size_t rows : {1003u, 70001u}) {
+        std::vector<double> column(rows);
+        std::mt19937 random(5);
+        std::normal_distribution<double> normal(3, 2);
+        for (double& v : column) v = normal(random);
+        const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+        const HistogramBinning binning(*lo, *hi, 9);
+        const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
+        std::vector<std::uint64_t> expected(9, 0);
+        for (const double v : column) ++expected[ruleBin(v, *lo, *hi, 9)];
+        std::vector<std::uint32_t> series(column.size());
+        for (std::size_t r = 0; r < series.size(); ++r) series[r] = static_cast<std::uint32_t>(r % 3);
+        for (const RowHalves& halves : halvings(rows)) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, halves at " << halves.middle << ", threaded "
+                                            << halves.parallel);
+            double firstHalf = 0;
+            for (std::size_t r = 0; r < halves.middle; ++r) firstHalf += column[r];
+            double sum = firstHalf;
+            for (std::size_t r = halves.middle; r < rows; ++r) sum += column[r];
+            const HistogramTally tally = tallyHistogram(view, halves, binning, {}, 1, firstHalf, true);
+            EXPECT_EQ(tally.counts, expected);
+            EXPECT_EQ(tally.sum, sum);  // the row-order sum, bit for bit
+            ASSERT_EQ(tally.cells[0].size(), binning.cellCount);
+            ASSERT_EQ(tally.cells[1].size(), binning.cellCount);
+            EXPECT_EQ(sumOf(tally.cells[0]), halves.middle);
+            EXPECT_EQ(sumOf(tally.cells[1]), rows - halves.middle);
+
+            // By colour: each row counted in its own series.
+            const HistogramTally colored = tallyHistogram(view, halves, binning, series, 3, std::nullopt, false);
+            ASSERT_EQ(colored.counts.size(), 27u);
+            std::vector<std::uint64_t> totals(9, 0);
+            for (std::size_t k = 0; k < 3; ++k) {
+                for (std::size_t b = 0; b < 9; ++b) totals[b] += colored.counts[k * 9 + b];
+            }
+            EXPECT_EQ(totals, expected);
+            std::uint64_t firstSeries = 0;
+            for (std::size_t b = 0; b < 9; ++b) firstSeries += colored.counts[b];
+            EXPECT_EQ(firstSeries, (rows + 2) / 3);  // rows 0, 3, 6, ...
+            EXPECT_TRUE(colored.cells[0].empty());
+            EXPECT_TRUE(colored.cells[1].empty());
+        }
     }
-    EXPECT_EQ(totals, expected);
-    std::uint64_t firstSeries = 0;
-    for (std::size_t b = 0; b < 9; ++b) firstSeries += colored.counts[b];
-    EXPECT_EQ(firstSeries, 335u);  // rows 0, 3, ..., 1002
-    EXPECT_TRUE(colored.cells.empty());
+}
+
+// The median from the cells against a sorted copy, where the middle ranks lie
+// in the first or the last cell (gathered from below -infinity or up to the
+// largest double), on a zero, or across two cells; on columns long and short.
+TEST(HistogramMedian, EqualsTheSortedCopysMiddle) {
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        std::vector<double> common;  // more than half the rows, in turn
+    };
+    const Case cases[] = {
+        {"in the first cell", -3, 4, {-3}},
+        {"in the last cell", -3, 4, {4}},
+        {"on signed zeros", -1, 1, {0.0, -0.0}},
+        {"across two cells", 0, 1, {0.25, 0.75}},
+        {"near the largest doubles", -1.7e308, 1.7e308, {1.6e308, 1.7e308}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t rows : {7u, 1000u, 70001u, 70002u}) {
+            std::vector<double> column;
+            std::mt19937_64 random(rows);
+            std::uniform_real_distribution<double> fraction(0, 1);
+            for (std::size_t r = 0; r < rows; ++r) {
+                column.push_back(r % 3 == 0 ? c.lo + fraction(random) * (c.hi - c.lo) : c.common[r % c.common.size()]);
+            }
+            column[0] = c.lo;
+            column[1] = c.hi;
+            std::shuffle(column.begin() + 2, column.end(), random);
+            const HistogramBinning binning(c.lo, c.hi, 50);
+            const DataView view{column.data(), column.size(), sizeof(double), &typeid(double), DataKind::Number};
+            std::vector<double> sorted = column;
+            std::sort(sorted.begin(), sorted.end());
+            const std::size_t m = rows / 2;
+            const double expected =
+                rows % 2 == 1 ? sorted[m]
+                : std::isfinite(sorted[m] + sorted[m - 1]) ? (sorted[m] + sorted[m - 1]) * 0.5
+                                                           : sorted[m] * 0.5 + sorted[m - 1] * 0.5;
+            for (const RowHalves& halves : halvings(rows)) {
+                const HistogramTally tally = tallyHistogram(view, halves, binning, {}, 1, std::nullopt, true);
+                EXPECT_EQ(histogramMedian(view, halves, binning, tally), expected)
+                    << c.name << ", " << rows << " rows, halves at " << halves.middle;
+            }
+        }
+    }
 }
 
 }  // namespace

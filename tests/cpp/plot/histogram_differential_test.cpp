@@ -426,6 +426,25 @@ INSTANTIATE_TEST_SUITE_P(Generators, HistogramDifferentialColumns,
                              return kGenerators[generator.param].name;
                          });
 
+// Columns long enough to be read in two halves on two threads (where the test
+// may use two CPUs): counted through cells, by colour and with bins too many for
+// cells; signed zeros, whose extremes and median take the first zero's sign.
+TEST(HistogramDifferential, HalvedColumnsEqualTheRules) {
+    std::mt19937_64 random(99);
+    const std::size_t rows = (std::size_t{1} << 20) + 3;
+    struct LongCase {
+        std::size_t generator;
+        std::size_t bins;
+        bool colored;
+    };
+    for (const LongCase& c : {LongCase{2, 50, false}, LongCase{3, 50, true}, LongCase{2, 5462, false},
+                              LongCase{5, 7, false}}) {
+        const Generator& g = kGenerators[c.generator];
+        SCOPED_TRACE(testing::Message() << g.name << ", " << c.bins << " bins, colours " << c.colored);
+        checkCase<double>({g, kRanges[1], c.bins, rows, Order::Shuffled, c.colored, false, true}, random);
+    }
+}
+
 // ---- Extremes: the lanes against a row-order scan.
 
 const std::string kPath = "panels[0].layers[0].mapping.data.field";

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
-bash scripts/build.sh
+bash scripts/build.sh -C cmake.define.KESTRIN_WERROR=ON
 
 export PATH="$PWD/.venv/bin:$PATH"
 jobs=$(nproc)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the C++ suite (plain and under ASan+UBSan) through CTest,
-# then the Python suite through pytest against the installed module.
+# Runs every test: the C++ suite (plain and under ASan+UBSan) through CTest, the
+# Python suite through pytest against the installed module and again against the
+# module built under ASan+UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
@@ -19,10 +20,16 @@ done
 
 for variant in plain asan; do
   dir="build/tests-$variant"
-  sanitize=OFF; flags=""
-  [ "$variant" = asan ] && sanitize=ON && flags=$asan_flags
+  if [ "$variant" = plain ]; then
+    flags=""
+    options=(-DKESTRIN_SANITIZE=OFF -DKESTRIN_BUILD_MODULE=OFF)
+  else
+    flags=$asan_flags
+    options=(-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_MODULE=ON
+      -DPython_EXECUTABLE="$PWD/.venv/bin/python" -Dpybind11_DIR="$(python -m pybind11 --cmakedir)")
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_WERROR=ON \
-    -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_SANITIZE=$sanitize -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+    -DCMAKE_CXX_FLAGS="$flags" "${options[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== C++ tests ($variant${flags:+ $flags})"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -30,4 +37,12 @@ for variant in plain asan; do
 done
 
 echo "== Python tests"
-.venv/bin/python -m pytest -q
+python -m pytest -q
+
+echo "== Python tests (ASan+UBSan module)"
+# The interpreter is not instrumented: the runtimes come first, and CPython's
+# own allocations live until exit, so leaks are not reported.
+KESTRIN_SANITIZED=1 PYTHONPATH="$PWD/build/tests-asan" \
+  LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)" \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  python -m pytest -q

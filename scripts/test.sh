@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ suite (plain and under ASan+UBSan) through CTest, the
 # Python suite through pytest against the installed module and again against the
-# module built under ASan+UBSan.
+# module built under ASan+UBSan; and compiles the benchmarks without running them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
@@ -18,14 +18,23 @@ for flag in avx avx2 bmi1 bmi2 f16c fma abm movbe xsave; do
   [[ $cpu == *" $flag "* ]] || asan_flags=""
 done
 
+# Google Benchmark is only for the benchmarks, never a dependency of the tests:
+# they are compiled when it is installed.
+bench=OFF
+if dpkg -s libbenchmark-dev >/dev/null 2>&1; then
+  bench=ON
+else
+  echo "== C++ benchmarks not compiled: Google Benchmark (libbenchmark-dev) is not installed"
+fi
+
 for variant in plain asan; do
   dir="build/tests-$variant"
   if [ "$variant" = plain ]; then
     flags=""
-    options=(-DKESTRIN_SANITIZE=OFF -DKESTRIN_BUILD_MODULE=OFF)
+    options=(-DKESTRIN_SANITIZE=OFF -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_BUILD_BENCH=$bench)
   else
     flags=$asan_flags
-    options=(-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_MODULE=ON
+    options=(-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_MODULE=ON -DKESTRIN_BUILD_BENCH=OFF
       -DPython_EXECUTABLE="$PWD/.venv/bin/python" -Dpybind11_DIR="$(python -m pybind11 --cmakedir)")
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_WERROR=ON \
@@ -35,6 +44,9 @@ for variant in plain asan; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+echo "== Python benchmarks (compiled, not run)"
+python -m py_compile bench/*.py
 
 echo "== Python tests"
 python -m pytest -q

@@ -33,8 +33,12 @@ for variant in plain asan; do
     flags=""
     options=(-DKESTRIN_SANITIZE=OFF -DKESTRIN_BUILD_MODULE=OFF -DKESTRIN_BUILD_BENCH=$bench)
   else
+    # -O1 compiles in half the time of -O2; -fexpensive-optimizations keeps the pass
+    # that fuses multiply-adds, which -O1 alone leaves out; -g1 keeps line numbers
+    # in the sanitizer reports.
     flags=$asan_flags
     options=(-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_MODULE=ON -DKESTRIN_BUILD_BENCH=OFF
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -fexpensive-optimizations -g1"
       -DPython_EXECUTABLE="$PWD/.venv/bin/python" -Dpybind11_DIR="$(python -m pybind11 --cmakedir)")
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_WERROR=ON \

@@ -1,6 +1,29 @@
+import os
 import pathlib
 
 import pytest
+
+# Set by the test command for its run against the module built with ASan+UBSan.
+SANITIZED = os.environ.get("KESTRIN_SANITIZED") == "1"
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "address_space_limit: runs a child under RLIMIT_AS; skipped under the sanitizers")
+    if SANITIZED:
+        import _kestrin
+
+        # Only a module linked against the ASan runtime names it; the installed one does not.
+        if b"libasan.so" not in pathlib.Path(_kestrin.__file__).read_bytes():
+            raise pytest.UsageError(f"KESTRIN_SANITIZED=1 but {_kestrin.__file__} is not the sanitizer build")
+
+
+def pytest_collection_modifyitems(config, items):
+    if not SANITIZED:
+        return
+    skip = pytest.mark.skip(reason="ASan reserves terabytes of address space, far beyond any RLIMIT_AS")
+    for item in items:
+        if item.get_closest_marker("address_space_limit"):
+            item.add_marker(skip)
 
 
 @pytest.fixture

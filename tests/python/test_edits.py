@@ -9,6 +9,9 @@ class Level(enum.IntEnum):
     HIGH = 3
 
 
+STD_STRING = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
+
+
 @pytest.mark.parametrize(
     "value",
     [True, False, 0, -2147483648, 2147483647, Level.HIGH, 1.5, np.float64(2.5), float("nan"), "text", "", "\0"],
@@ -27,14 +30,15 @@ def test_set_accepts_bool_int_float_and_str(empty_plot, value):
         ({"a": 1}, TypeError, "set() value must be bool, int, float, or str"),
         (np.int64(3), TypeError, "set() value must be bool, int, float, or str"),
         (np.bool_(True), TypeError, "set() value must be bool, int, float, or str"),
-        (2147483648, RuntimeError, "Unable to cast"),
-        (-2147483649, RuntimeError, "Unable to cast"),
-        ("\ud800", RuntimeError, "Unable to cast"),
+        # The module is built to name the C++ type a conversion failed to reach.
+        (2147483648, RuntimeError, "Unable to cast Python instance of type <class 'int'> to C++ type 'int'"),
+        (-2147483649, RuntimeError, "Unable to cast Python instance of type <class 'int'> to C++ type 'int'"),
+        ("\ud800", RuntimeError, f"Unable to cast Python instance of type <class 'str'> to C++ type '{STD_STRING}'"),
     ],
     ids=repr,
 )
 def test_set_refuses_other_values(empty_plot, value, error, message):
-    with pytest.raises(error, match=re.escape(message)):
+    with pytest.raises(error, match="^" + re.escape(message) + "$"):
         empty_plot.set("figure.width", value)
 
 

@@ -79,6 +79,7 @@ def test_a_deep_path_builds_a_deep_document_that_is_released_without_recursing(t
     assert out == "released"
 
 
+@pytest.mark.address_space_limit
 @pytest.mark.parametrize(
     "call, message",
     [
@@ -115,6 +116,7 @@ def run_limited(code, cpu_seconds=60, memory_bytes=1 << 30):
     return run_child(textwrap.dedent(limits) + textwrap.dedent(code))
 
 
+@pytest.mark.address_space_limit
 def test_completing_an_object_of_many_keys_takes_linear_time():
     # Searched member by member, 400,000 keys took minutes; the child has 20 s of CPU.
     out = run_limited(
@@ -130,6 +132,7 @@ def test_completing_an_object_of_many_keys_takes_linear_time():
     assert out == f"{400000 + 6} 399999"
 
 
+@pytest.mark.address_space_limit
 def test_a_repeated_list_name_cannot_slip_past_the_record_limit():
     # The merge keeps the last "layers": counted by the first, 3 MB of input became gigabytes.
     out = run_limited(
@@ -146,6 +149,7 @@ def test_a_repeated_list_name_cannot_slip_past_the_record_limit():
     assert out == "normalizeTemplate: 'panels[0].layers' takes the template past 4096 panels, layers, legends and legend elements"
 
 
+@pytest.mark.address_space_limit
 @pytest.mark.parametrize(
     "call",
     [
@@ -176,6 +180,7 @@ def test_running_out_of_memory_in_a_json_document_raises_memory_error(tmp_path, 
     assert out.splitlines() == ["MemoryError", "True"]
 
 
+@pytest.mark.address_space_limit
 def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_recovers(tmp_path, font):
     # A million points: the draw list takes some tens of megabytes, its
     # dictionaries over a hundred. The allowances, shares of what the
@@ -218,6 +223,7 @@ def test_running_out_of_memory_in_get_commands_raises_memory_error_and_the_plot_
     assert set(lines[::2]) == {"MemoryError std::bad_alloc", "MemoryError"}
 
 
+@pytest.mark.address_space_limit
 def test_a_numpy_conversion_out_of_memory_raises_memory_error(tmp_path):
     (tmp_path / "empty.json").write_text("{}")
     out = run_limited(
@@ -236,6 +242,7 @@ def test_a_numpy_conversion_out_of_memory_raises_memory_error(tmp_path):
     assert out.splitlines() == ["MemoryError", "usable"]
 
 
+@pytest.mark.address_space_limit
 @pytest.mark.parametrize("item", ["1.0", "'a'"], ids=["numbers", "strings"])
 def test_a_lying_length_reserves_nothing_near_it(tmp_path, item):
     (tmp_path / "empty.json").write_text("{}")
@@ -263,6 +270,7 @@ def test_a_lying_length_reserves_nothing_near_it(tmp_path, item):
     assert out == "the real end"
 
 
+@pytest.mark.address_space_limit
 def test_ticks_repeated_over_thousands_of_panels_are_refused_before_any_is_drawn(tmp_path, font):
     # 2000 panels of 10,000 ticks each: within every axis's own cap, 20 million lines and labels in all.
     template = {"layout": {"rows": 40, "cols": 50}, "panels": [{"xAxis": {"tickCount": 10000}}] * 2000}

@@ -1,6 +1,6 @@
 #include "plot/bound_ir.h"
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The draw list: the hand-over point between resolution and both outputs
 // (Python dictionaries and the CPU renderer), which read nothing else.
 
-#include "template/enums.h"
+#include "base/text_enums.h"
 
 #include <cstdint>
 #include <string>

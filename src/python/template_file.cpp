@@ -1,6 +1,6 @@
 #include "python/template_file.h"
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "template/enum_parsers.h"
 
-#include "template/ascii_text.h"
+#include "base/ascii_text.h"
 #include "template/compile_error.h"
 
 #include <initializer_list>

@@ -2,7 +2,8 @@
 // Template words to enumerations. The first eight throw std::invalid_argument
 // without a location; the last three std::runtime_error naming the location.
 
-#include "template/enums.h"
+#include "base/text_enums.h"
+#include "template/spec_enums.h"
 
 #include <string>
 #include <string_view>

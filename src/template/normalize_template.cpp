@@ -1,10 +1,10 @@
 #include "template/normalize_template.h"
 
+#include "base/stage_error.h"
 #include "template/default_templates.h"
 #include "template/json_readers.h"
 #include "template/json_text.h"
 #include "template/record_limit.h"
-#include "template/stage_error.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>

@@ -1,6 +1,6 @@
 #include "template/property_path.h"
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <algorithm>
 #include <cstdint>

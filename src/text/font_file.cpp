@@ -1,6 +1,6 @@
 #include "text/font_file.h"
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 #include "text/font_checks.h"
 #include "text/stb_fault.h"
 

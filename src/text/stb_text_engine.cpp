@@ -1,7 +1,7 @@
 #include "text/stb_text_engine.h"
 
-#include "template/ascii_text.h"
-#include "template/message_quote.h"
+#include "base/ascii_text.h"
+#include "base/message_quote.h"
 
 #include <array>
 #include <cstdint>

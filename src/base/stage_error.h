@@ -4,7 +4,7 @@
 // quoted by quoted(). Each stage wraps these in its own small helper, so that
 // none of its messages can lose its prefix or a quote.
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "template/stage_error.h"
+#include "base/stage_error.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,12 +1,10 @@
 #pragma once
-// The one-byte enumerations of PlotSpec and of the text engine.
+// The one-byte enumerations that only the PlotSpec holds; those of text style
+// and layout are in base/text_enums.h.
 
 #include <cstdint>
 
-enum class FontStyle : std::uint8_t { Normal = 0, Italic = 1, Oblique = 2 };
 enum class TextBoxSizeMode : std::uint8_t { Auto = 0, Fixed = 1, Max = 2 };
-enum class TextOrientation : std::uint8_t { Horizontal = 0, VerticalClockwise = 1, VerticalCounterClockwise = 2 };
-enum class TextWrapMode : std::uint8_t { None = 0, Word = 1, Character = 2 };
 enum class AxisTitlePosition : std::uint8_t { Start = 0, Center = 1, End = 2 };
 enum class HistogramValueMode : std::uint8_t {
     Count = 0,

@@ -34,3 +34,7 @@ void throwStageErrorAt(std::string_view stage, std::string_view complaint, std::
 void throwStageFailure(std::string_view stage, std::string_view message) {
     throw std::runtime_error(prefixed(stage) + std::string(message));
 }
+
+void throwStageInvalidArgument(std::string_view stage, std::string_view message) {
+    throw std::invalid_argument(prefixed(stage) + std::string(message));
+}

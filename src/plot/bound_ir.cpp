@@ -1,11 +1,10 @@
 #include "plot/bound_ir.h"
 
-#include "base/message_quote.h"
+#include "base/stage_error.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,9 +15,8 @@ using FieldIndexMap = std::unordered_map<std::string, std::uint32_t>;
 
 constexpr std::size_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void throwBindError(std::string_view message) {
-    throw std::runtime_error("buildBoundIR: " + std::string(message));
-}
+// "buildBoundIR: <message>"
+[[noreturn]] void throwBindError(std::string_view message) { throwStageFailure("buildBoundIR", message); }
 
 std::string columnName(const std::string& dataset, const std::string& field) {
     return quoted(dataset + "." + field);

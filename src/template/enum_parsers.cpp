@@ -1,11 +1,11 @@
 #include "template/enum_parsers.h"
 
 #include "base/ascii_text.h"
+#include "base/stage_error.h"
 #include "template/compile_error.h"
 
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -33,10 +33,10 @@ std::optional<E> lookupWord(const std::string& word, WordTable<E> table) {
 // Case-folded or compact words: an empty result gives the default.
 template <typename E>
 E parseWithDefault(const std::string& normalized, std::string_view text, E fallback, WordTable<E> table,
-                   const char* what) {
+                   const char* parser, const char* what) {
     if (normalized.empty()) return fallback;
     if (auto value = lookupWord(normalized, table)) return *value;
-    throw std::invalid_argument(std::string(what) + " " + quoted(text));
+    throwStageInvalidArgument(parser, what + (" " + quoted(text)));
 }
 
 // Trimmed words: no default, and the message names the template location.
@@ -53,14 +53,14 @@ FontStyle parseFontStyle(std::string_view text) {
     return parseWithDefault<FontStyle>(
         asciiLower(text), text, FontStyle::Normal,
         {{"normal", FontStyle::Normal}, {"italic", FontStyle::Italic}, {"oblique", FontStyle::Oblique}},
-        "parseFontStyle: unsupported font style");
+        "parseFontStyle", "unsupported font style");
 }
 
 TextBoxSizeMode parseTextBoxSizeMode(std::string_view text) {
     return parseWithDefault<TextBoxSizeMode>(
         compact(text), text, TextBoxSizeMode::Auto,
         {{"auto", TextBoxSizeMode::Auto}, {"fixed", TextBoxSizeMode::Fixed}, {"max", TextBoxSizeMode::Max}},
-        "parseTextBoxSizeMode: unsupported text box size mode");
+        "parseTextBoxSizeMode", "unsupported text box size mode");
 }
 
 TextOrientation parseTextOrientation(std::string_view text) {
@@ -69,14 +69,14 @@ TextOrientation parseTextOrientation(std::string_view text) {
                                               {"verticalclockwise", TextOrientation::VerticalClockwise},
                                               {"verticalcounterclockwise",
                                                TextOrientation::VerticalCounterClockwise}},
-                                             "parseTextOrientation: unsupported text orientation");
+                                             "parseTextOrientation", "unsupported text orientation");
 }
 
 TextWrapMode parseTextWrapMode(std::string_view text) {
     return parseWithDefault<TextWrapMode>(
         compact(text), text, TextWrapMode::None,
         {{"none", TextWrapMode::None}, {"word", TextWrapMode::Word}, {"character", TextWrapMode::Character}},
-        "parseTextWrapMode: unsupported text wrap mode");
+        "parseTextWrapMode", "unsupported text wrap mode");
 }
 
 AxisTitlePosition parseAxisTitlePosition(std::string_view text) {
@@ -84,7 +84,7 @@ AxisTitlePosition parseAxisTitlePosition(std::string_view text) {
                                                {{"start", AxisTitlePosition::Start},
                                                 {"center", AxisTitlePosition::Center},
                                                 {"end", AxisTitlePosition::End}},
-                                               "parseAxisTitlePosition: unsupported axis title position");
+                                               "parseAxisTitlePosition", "unsupported axis title position");
 }
 
 HistogramValueMode parseHistogramValueMode(std::string_view text) {
@@ -97,7 +97,7 @@ HistogramValueMode parseHistogramValueMode(std::string_view text) {
          {"cumulativecount", HistogramValueMode::CumulativeCount},
          {"cumulativenormalized", HistogramValueMode::CumulativeNormalized},
          {"cumulativenormalised", HistogramValueMode::CumulativeNormalized}},
-        "parseHistogramValueMode: unsupported histogram value mode");
+        "parseHistogramValueMode", "unsupported histogram value mode");
 }
 
 FigureTitlePlacement parseFigureTitlePlacement(std::string_view text) {
@@ -109,7 +109,7 @@ FigureTitlePlacement parseFigureTitlePlacement(std::string_view text) {
          {"middle", FigureTitlePlacement::Center},
          {"right", FigureTitlePlacement::Right},
          {"end", FigureTitlePlacement::Right}},
-        "parseFigureTitlePlacement: unsupported figure title placement");
+        "parseFigureTitlePlacement", "unsupported figure title placement");
 }
 
 LegendPlacement parseLegendPlacement(std::string_view text) {
@@ -118,7 +118,7 @@ LegendPlacement parseLegendPlacement(std::string_view text) {
                                               {"center", LegendPlacement::Center},
                                               {"middle", LegendPlacement::Center},
                                               {"bottom", LegendPlacement::Bottom}},
-                                             "parseLegendPlacement: unsupported legend placement");
+                                             "parseLegendPlacement", "unsupported legend placement");
 }
 
 AxisRole parseAxisRole(std::string_view text, const std::string& location) {

@@ -1,5 +1,7 @@
 #include "template/json_text.h"
 
+#include "base/stage_error.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/istreamwrapper.h>
 #include <rapidjson/memorystream.h>
@@ -7,7 +9,6 @@
 #include <rapidjson/reader.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -123,8 +124,7 @@ std::string formatParseError(std::string_view prefix, const JsonParseFailure& fa
 TemplateDocument parseJsonText(std::string_view text, const char* contextLabel) {
     TemplateDocument doc;
     if (auto failure = parseJsonInto(doc, text)) {
-        throw std::runtime_error(
-            formatParseError(std::string(contextLabel) + ": failed to parse JSON at offset ", *failure));
+        throwStageFailure(contextLabel, formatParseError("failed to parse JSON at offset ", *failure));
     }
     return doc;
 }

@@ -37,4 +37,9 @@ TEST(StageError, EachShapeAddsThePrefixAndBothQuotes) {
     }
 }
 
+TEST(StageError, ABadArgumentIsAnInvalidArgumentWithThePrefix) {
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { throwStageInvalidArgument("stage", "name cannot be empty"); }),
+              "stage: name cannot be empty");
+}
+
 }  // namespace

@@ -11,17 +11,6 @@ namespace Kestrin {
 
 namespace {
 
-const char* styleWord(FontStyle style) {
-    switch (style) {
-        case FontStyle::Italic:
-            return "italic";
-        case FontStyle::Oblique:
-            return "oblique";
-        default:
-            return "normal";
-    }
-}
-
 // The first four fallbacks, for one family.
 std::array<FontKey, 4> familyProbes(const std::string& family, std::uint16_t weight, FontStyle style) {
     return {FontKey{family, weight, style}, FontKey{family, weight, FontStyle::Normal}, FontKey{family, 400, style},
@@ -72,7 +61,7 @@ const LoadedFont& StbTextEngine::resolveFont(std::string_view family, std::uint1
         if (const LoadedFont* font = findFirst(fonts_, familyProbes(candidate, weight, style))) return *font;
     }
     throwStageFailure("StbTextEngine", "no registered font for family " + quoted(family) + ", weight " +
-                                           std::to_string(weight) + ", style '" + styleWord(style) +
+                                           std::to_string(weight) + ", style '" + wordOf(style) +
                                            "', and no registered 'Default' fallback");
 }
 

@@ -1,6 +1,7 @@
 #include "plot/plot_state.h"
 
 #include "base/stage_error.h"
+#include "template/template_file.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ const DatasetFieldKey& storeView(DataViewMap& datasets, std::string_view dataset
 }
 
 }  // namespace
+
+PlotState plot(const std::filesystem::path& path) { return PlotState{readTemplateFile(path), {}, nullptr}; }
 
 const DatasetFieldKey& PlotState::withData(std::string_view datasetField, std::span<const double> values) {
     return storeView(datasets, datasetField, values, DataKind::Number);

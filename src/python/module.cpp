@@ -5,7 +5,6 @@
 #include "python/data_ingestion.h"
 #include "python/draw_commands_dict.h"
 #include "python/exception_translation.h"
-#include "python/template_file.h"
 #include "render/cpu_renderer.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"

@@ -3,7 +3,6 @@
 #include "base/stage_error.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/istreamwrapper.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/reader.h>
@@ -108,8 +107,8 @@ std::optional<JsonParseFailure> parseJsonInto(TemplateDocument& doc, std::string
     return parseGuarded(doc, is);
 }
 
-std::optional<JsonParseFailure> parseJsonStreamInto(TemplateDocument& doc, std::istream& in) {
-    rapidjson::IStreamWrapper is(in);
+std::optional<JsonParseFailure> parseJsonFileInto(TemplateDocument& doc, std::string_view bytes) {
+    rapidjson::MemoryStream is(bytes.data(), bytes.size());
     return parseGuarded(doc, is);
 }
 

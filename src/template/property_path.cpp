@@ -89,6 +89,21 @@ JsonValue& requireMember(JsonValue& object, std::string_view name, rapidjson::Ty
     return *member;
 }
 
+// The checks both edits make before anything is stored.
+void checkEdit(std::string_view property, std::optional<std::string_view> text, std::string_view operation) {
+    if (property.empty()) throwStageInvalidArgument(operation, "property cannot be empty");
+    checkPropertyPath(property, operation);
+    if (text) checkStringValue(*text, property, operation);
+}
+
+// The text of a string value, whichever alternative holds it.
+std::optional<std::string_view> stringOf(const PropertyValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* view = std::get_if<std::string_view>(&value)) return *view;
+    if (const auto* chars = std::get_if<const char*>(&value); chars != nullptr && *chars != nullptr) return *chars;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void checkPropertyPath(std::string_view path, std::string_view operation) {
@@ -177,4 +192,20 @@ void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
             throwPathError("invalid property path", path);
         }
     }
+}
+
+void setProperty(TemplateDocument& doc, std::string_view property, const PropertyValue& value) {
+    checkEdit(property, stringOf(value), "set");
+    JsonValue json = toJsonValue(value, doc.GetAllocator());
+    setByPath(doc, property, json);
+}
+
+void setJsonRaw(TemplateDocument& doc, std::string_view property, std::string_view json) {
+    checkEdit(property, json, "setJsonRaw");
+    TemplateDocument scratch;
+    if (auto failure = parseJsonInto(scratch, json)) {
+        throwStageFailure("setJsonRaw", formatParseError("failed to parse JSON value at offset ", *failure));
+    }
+    JsonValue copy = deepCopy(scratch, doc.GetAllocator());
+    setByPath(doc, property, copy);
 }

@@ -1,6 +1,7 @@
 #include "plot/bound_ir.h"
 
 #include "base/stage_error.h"
+#include "plot/layer_path.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -91,10 +92,6 @@ struct DatasetIndex {
     std::unordered_map<std::string, std::uint32_t> byName;
     std::vector<FieldIndexMap> fieldIndices;  // one per dataset
 };
-
-std::string layerPath(std::size_t panel, std::size_t layer) {
-    return "panels[" + std::to_string(panel) + "].layers[" + std::to_string(layer) + "]";
-}
 
 // False when the layer is left out: it lacks data for a required field.
 bool bindLayerFields(const LayerSpec& layer, const DatasetSpec& dataset, const FieldIndexMap& fields,

@@ -1,5 +1,6 @@
 #include "plot/text_box.h"
 
+#include "plot/layer_path.h"
 #include "plot/resolve_error.h"
 #include "plot/value_parsers.h"
 #include "template/enum_parsers.h"
@@ -106,6 +107,5 @@ ResolvedTitle resolveFigureTitle(const FigureSpec& figure, const RectF& area, co
 
 ResolvedTitle resolvePanelTitle(const PanelSpec& panel, const RectF& area, std::size_t panelIndex,
                                 const Kestrin::ITextEngine* engine) {
-    return resolveTitle(panel.title, area, FigureTitlePlacement::Center,
-                        "panels[" + std::to_string(panelIndex) + "].title", engine);
+    return resolveTitle(panel.title, area, FigureTitlePlacement::Center, panelPath(panelIndex) + ".title", engine);
 }

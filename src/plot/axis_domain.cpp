@@ -39,18 +39,18 @@ AxisSlot axisSlot(bool isX, AxisRole role, const std::string& path) {
 
 PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
                                  const std::vector<const BoundLayer*>& layers, const BoundIR& bound) {
-    const std::string panelPath = "panels[" + std::to_string(panelIndex) + "]";
+    const std::string panelLocation = panelPath(panelIndex);
     const AxisSpec* const specs[4] = {&panel.xAxis, &panel.xSecondary, &panel.yAxis, &panel.ySecondary};
     std::array<AxisUsage, 4> usages;
     for (std::size_t s = 0; s < 4; ++s) {
         usages[s].spec = specs[s];
-        usages[s].path = panelPath + "." + slotKeys[s];
+        usages[s].path = panelLocation + "." + slotKeys[s];
     }
 
     PanelDomains result;
     for (const BoundLayer* layer : layers) {
         const std::uint32_t j = layer->layerIndex;
-        if (j >= panel.layers.size()) throwResolveError("bound layer index out of range", panelPath);
+        if (j >= panel.layers.size()) throwResolveError("bound layer index out of range", panelLocation);
         const LayerSpec& spec = panel.layers[j];
         const std::string path = layerPath(panelIndex, j);
         const bool scatter = layer->kind == LayerKind::Scatter;

@@ -2,8 +2,8 @@
 // The value range of an axis and the axis mapping, the rule every layer uses
 // to turn a data value into a pixel coordinate.
 
+#include "base/narrow_float.h"
 #include "plot/draw_commands.h"
-#include "template/narrow_float.h"
 
 #include <cstdint>
 

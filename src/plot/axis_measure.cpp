@@ -1,5 +1,6 @@
 #include "plot/axis_measure.h"
 
+#include "plot/layer_path.h"
 #include "plot/resolve_error.h"
 #include "plot/value_parsers.h"
 
@@ -152,13 +153,13 @@ AxisExtents measureAxis(const AxisSpec& axis, bool horizontal, const RectF& rect
 
 PanelMargins panelMargins(const PanelSpec& panel, std::size_t panelIndex, const PanelDomains& domains,
                           const RectF& rect, const Kestrin::ITextEngine* engine, float titleBand) {
-    const std::string base = "panels[" + std::to_string(panelIndex) + "]";
-    const AxisExtents x = measureAxis(panel.xAxis, true, rect, domains[AxisSlot::X], engine, base + ".xAxis");
+    const std::string path = panelPath(panelIndex);
+    const AxisExtents x = measureAxis(panel.xAxis, true, rect, domains[AxisSlot::X], engine, path + ".xAxis");
     const AxisExtents x2 =
-        measureAxis(panel.xSecondary, true, rect, domains[AxisSlot::XSecondary], engine, base + ".xSecondary");
-    const AxisExtents y = measureAxis(panel.yAxis, false, rect, domains[AxisSlot::Y], engine, base + ".yAxis");
+        measureAxis(panel.xSecondary, true, rect, domains[AxisSlot::XSecondary], engine, path + ".xSecondary");
+    const AxisExtents y = measureAxis(panel.yAxis, false, rect, domains[AxisSlot::Y], engine, path + ".yAxis");
     const AxisExtents y2 =
-        measureAxis(panel.ySecondary, false, rect, domains[AxisSlot::YSecondary], engine, base + ".ySecondary");
+        measureAxis(panel.ySecondary, false, rect, domains[AxisSlot::YSecondary], engine, path + ".ySecondary");
     // The vertical axes' top labels may reach into the panel title band.
     return {std::max({x.startOverhang, x2.startOverhang, y.thickness}),
             std::max({x.endOverhang, x2.endOverhang, y2.thickness}),
@@ -172,7 +173,7 @@ RectF resolveDataRect(const PanelSpec& panel, std::size_t panelIndex, const Pane
         const RectF rect{content.x + margins.left, content.y + margins.top,
                          content.width - margins.left - margins.right, content.height - margins.top - margins.bottom};
         if (rect.width <= 0 || rect.height <= 0) {
-            throwResolveError("axis decorations leave no data space", "panels[" + std::to_string(panelIndex) + "]");
+            throwResolveError("axis decorations leave no data space", panelPath(panelIndex));
         }
         return rect;
     };

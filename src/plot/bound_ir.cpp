@@ -1,11 +1,11 @@
 #include "plot/bound_ir.h"
 
-#include "template/message_quote.h"
+#include "base/stage_error.h"
+#include "plot/layer_path.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,9 +16,8 @@ using FieldIndexMap = std::unordered_map<std::string, std::uint32_t>;
 
 constexpr std::size_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void throwBindError(std::string_view message) {
-    throw std::runtime_error("buildBoundIR: " + std::string(message));
-}
+// "buildBoundIR: <message>"
+[[noreturn]] void throwBindError(std::string_view message) { throwStageFailure("buildBoundIR", message); }
 
 std::string columnName(const std::string& dataset, const std::string& field) {
     return quoted(dataset + "." + field);
@@ -93,10 +92,6 @@ struct DatasetIndex {
     std::unordered_map<std::string, std::uint32_t> byName;
     std::vector<FieldIndexMap> fieldIndices;  // one per dataset
 };
-
-std::string layerPath(std::size_t panel, std::size_t layer) {
-    return "panels[" + std::to_string(panel) + "].layers[" + std::to_string(layer) + "]";
-}
 
 // False when the layer is left out: it lacks data for a required field.
 bool bindLayerFields(const LayerSpec& layer, const DatasetSpec& dataset, const FieldIndexMap& fields,

@@ -1,10 +1,10 @@
 #include "plot/category_mapping.h"
 
+#include "base/narrow_float.h"
 #include "plot/numeric_bins.h"
 #include "plot/numeric_column.h"
 #include "plot/resolve_error.h"
 #include "plot/value_parsers.h"
-#include "template/narrow_float.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,7 @@
 #include "plot/data_view.h"
 
+#include <stdexcept>
+
 const char* dataKindWord(DataKind kind) {
     switch (kind) {
         case DataKind::Number: return "number";
@@ -8,3 +10,5 @@ const char* dataKindWord(DataKind kind) {
         default: return "unknown";
     }
 }
+
+void throwDataViewTypeMismatch() { throw std::runtime_error("DataView type mismatch"); }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -15,6 +14,10 @@ enum class DataKind : std::uint8_t { Number = 0, String = 1, Boolean = 2, Unknow
 
 // "number", "string", "boolean", or "unknown" for any other code.
 const char* dataKindWord(DataKind kind);
+
+// std::runtime_error "DataView type mismatch": a view is read by every stage
+// after binding, so the message names none.
+[[noreturn]] void throwDataViewTypeMismatch();
 
 struct DataView {
     const void* data = nullptr;
@@ -26,7 +29,7 @@ struct DataView {
     template <typename T>
     std::span<const T> as() const {
         if (*type != typeid(T)) {
-            throw std::runtime_error("DataView type mismatch");
+            throwDataViewTypeMismatch();
         }
         return {static_cast<const T*>(data), count};
     }

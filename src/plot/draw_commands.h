@@ -2,7 +2,8 @@
 // The draw list: the hand-over point between resolution and both outputs
 // (Python dictionaries and the CPU renderer), which read nothing else.
 
-#include "template/enums.h"
+#include "base/enum_words.h"
+#include "base/text_enums.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,39 @@ enum class LineCap : std::uint8_t { Butt = 0, Square = 1, Round = 2 };
 enum class LineJoin : std::uint8_t { Miter = 0, Bevel = 1, Round = 2 };
 enum class HAlign : std::uint8_t { Left = 0, Center = 1, Right = 2 };
 enum class VAlign : std::uint8_t { Top = 0, Middle = 1, Bottom = 2 };
+
+// The words templates write for these and the dictionary form prints.
+template <>
+struct EnumWords<MarkerShape> {
+    static constexpr EnumWord<MarkerShape> table[] = {{"circle", MarkerShape::Circle},
+                                                      {"square", MarkerShape::Square},
+                                                      {"diamond", MarkerShape::Diamond},
+                                                      {"triangle", MarkerShape::Triangle}};
+};
+
+template <>
+struct EnumWords<LineCap> {
+    static constexpr EnumWord<LineCap> table[] = {
+        {"butt", LineCap::Butt}, {"square", LineCap::Square}, {"round", LineCap::Round}};
+};
+
+template <>
+struct EnumWords<LineJoin> {
+    static constexpr EnumWord<LineJoin> table[] = {
+        {"miter", LineJoin::Miter}, {"bevel", LineJoin::Bevel}, {"round", LineJoin::Round}};
+};
+
+template <>
+struct EnumWords<HAlign> {
+    static constexpr EnumWord<HAlign> table[] = {
+        {"left", HAlign::Left}, {"center", HAlign::Center}, {"middle", HAlign::Center}, {"right", HAlign::Right}};
+};
+
+template <>
+struct EnumWords<VAlign> {
+    static constexpr EnumWord<VAlign> table[] = {
+        {"top", VAlign::Top}, {"middle", VAlign::Middle}, {"center", VAlign::Middle}, {"bottom", VAlign::Bottom}};
+};
 
 struct BoxCommand {
     RectF rect;

@@ -27,7 +27,7 @@ void checkFigureBudget(const PlotSpec& spec, const BoundIR& bound, std::size_t p
     for (std::size_t i = 0; i < panelCount; ++i) {
         const PanelSpec& panel = spec.panels[i];
         if (!panel.visible) continue;
-        const std::string path = "panels[" + std::to_string(i) + "]";
+        const std::string path = panelPath(i);
         addAxisTicks(panel.xAxis, path + ".xAxis", ticks);
         addAxisTicks(panel.yAxis, path + ".yAxis", ticks);
         addAxisTicks(panel.xSecondary, path + ".xSecondary", ticks);

@@ -53,16 +53,6 @@ LaneExtremes halvedExtremes(std::span<const T> values, const RowHalves& halves, 
 // that the second half's arrays stay small next to the column.
 constexpr std::uint64_t kRowsPerHalfCount = 16;
 
-// A double sum that overflowed is redone in long double; only then, so that
-// ordinary means keep the row-order double rounding.
-double meanOf(const DataView& column, const std::string& path, double sum) {
-    const double n = static_cast<double>(column.count);
-    if (std::isfinite(sum)) return sum / n;
-    long double wide = 0;
-    forEachNumericValue(column, path, [&](std::size_t, double v) { wide += v; });
-    return static_cast<double>(wide / static_cast<long double>(column.count));
-}
-
 void applyValueMode(HistogramValueMode mode, const std::vector<double>& edges, double n,
                     std::vector<double>& values, const std::string& path) {
     if (mode == HistogramValueMode::Count) return;
@@ -181,7 +171,7 @@ HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer
         values.resize(bins);
         for (std::size_t b = 0; b < bins; ++b) values[b] = static_cast<double>(tally.counts[k * bins + b]);
     }
-    if (stats.showMeanLine) result.mean = meanOf(column, fieldPath, tally.sum);
+    if (stats.showMeanLine) result.mean = columnMean(column, fieldPath, tally.sum);
     if (stats.showMedianLine) result.median = histogramMedian(column, halves, binning, tally);
 
     for (HistogramSeries& s : result.series) {

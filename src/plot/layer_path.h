@@ -1,10 +1,14 @@
 #pragma once
-// The template location of a layer, as resolution's messages name it.
+// The template locations of a panel and of a layer, as binding's and
+// resolution's messages name them.
 
 #include <cstddef>
 #include <string>
 
+// "panels[<panel>]", the index decimal and zero-based.
+inline std::string panelPath(std::size_t panelIndex) { return "panels[" + std::to_string(panelIndex) + "]"; }
+
 // "panels[<panel>].layers[<layer>]", both indices decimal and zero-based.
 inline std::string layerPath(std::size_t panelIndex, std::size_t layerIndex) {
-    return "panels[" + std::to_string(panelIndex) + "].layers[" + std::to_string(layerIndex) + "]";
+    return panelPath(panelIndex) + ".layers[" + std::to_string(layerIndex) + "]";
 }

@@ -20,6 +20,13 @@ bool numericRange(const DataView& view, double& min, double& max, const std::str
     return true;
 }
 
+double columnMean(const DataView& view, const std::string& path, double sum) {
+    if (std::isfinite(sum)) return sum / static_cast<double>(view.count);
+    long double wide = 0;
+    forEachNumericValue(view, path, [&](std::size_t, double value) { wide += value; });
+    return static_cast<double>(wide / static_cast<long double>(view.count));
+}
+
 std::vector<double> numericValues(const DataView& view, const std::string& path) {
     std::vector<double> out;
     forEachNumericValue(view, path, [&](std::size_t row, double value) {

@@ -159,6 +159,12 @@ struct PlainExtremesScan {
 // non-finite floating value.
 bool numericRange(const DataView& view, double& min, double& max, const std::string& path);
 
+// The mean of a non-empty column from the double sum of its values in row order,
+// as forEachNumericValue gives them. A sum that overflowed the double range is
+// taken again in long double; only then, so that ordinary means keep the
+// row-order double rounding.
+double columnMean(const DataView& view, const std::string& path, double sum);
+
 // Every value as a double, in order, with the same finiteness check.
 std::vector<double> numericValues(const DataView& view, const std::string& path);
 

@@ -1,21 +1,25 @@
 #include "plot/plot_state.h"
 
-#include <stdexcept>
+#include "base/stage_error.h"
+#include "template/template_file.h"
 
 namespace {
+
+// "withData: <message>": every refusal is of a bad argument.
+[[noreturn]] void throwWithDataError(std::string_view message) { throwStageInvalidArgument("withData", message); }
 
 template <typename T>
 const DatasetFieldKey& storeView(DataViewMap& datasets, std::string_view datasetField, std::span<const T> values,
                DataKind kind) {
     if (datasetField.empty()) {
-        throw std::invalid_argument("withData: datasetField cannot be empty");
+        throwWithDataError("datasetField cannot be empty");
     }
     if (!values.empty() && values.data() == nullptr) {
-        throw std::invalid_argument("withData: invalid span");
+        throwWithDataError("invalid span");
     }
     const std::size_t dot = datasetField.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == datasetField.size()) {
-        throw std::invalid_argument("withData: expected format 'dataset.field'");
+        throwWithDataError("expected format 'dataset.field'");
     }
     DatasetFieldKey key{std::string(datasetField.substr(0, dot)), std::string(datasetField.substr(dot + 1))};
     // Every column the system stores has 8-byte elements as far as readers are concerned.
@@ -25,6 +29,8 @@ const DatasetFieldKey& storeView(DataViewMap& datasets, std::string_view dataset
 }
 
 }  // namespace
+
+PlotState plot(const std::filesystem::path& path) { return PlotState{readTemplateFile(path), {}, nullptr}; }
 
 const DatasetFieldKey& PlotState::withData(std::string_view datasetField, std::span<const double> values) {
     return storeView(datasets, datasetField, values, DataKind::Number);

@@ -4,6 +4,7 @@
 #include "plot/data_view.h"
 #include "template/json_text.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,3 +28,7 @@ struct PlotState {
     const DatasetFieldKey& withData(std::string_view datasetField, std::span<const std::string_view> values);
     const DatasetFieldKey& withData(std::string_view datasetField, std::span<const char* const> values);
 };
+
+// A new state holding the template file at path, read by readTemplateFile, with
+// no data and no text engine.
+PlotState plot(const std::filesystem::path& path);

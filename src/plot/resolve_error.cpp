@@ -1,6 +1,6 @@
 #include "plot/resolve_error.h"
 
-#include "template/stage_error.h"
+#include "base/stage_error.h"
 
 namespace {
 

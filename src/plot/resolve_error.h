@@ -2,7 +2,7 @@
 // The one way resolution reports a failure: std::runtime_error texts that begin
 // "resolvePlotIR: ". Values quoted inside complaints go through quoted().
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <string_view>
 

@@ -19,8 +19,6 @@ namespace {
 
 std::uint64_t layerKey(std::uint64_t panelIndex, std::uint64_t layerIndex) { return panelIndex << 32 | layerIndex; }
 
-std::string panelPath(std::size_t panelIndex) { return "panels[" + std::to_string(panelIndex) + "]"; }
-
 // The panel's bound layers in drawing order: zIndex, then layer index.
 std::vector<const BoundLayer*> drawingOrder(const PanelSpec& panel, std::size_t panelIndex,
                                             const BoundLayerMap& layers) {

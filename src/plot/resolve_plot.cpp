@@ -70,6 +70,26 @@ void checkGrid(const LayoutSpec& layout) {
     }
 }
 
+struct CellSize {
+    float width = 0;
+    float height = 0;
+};
+
+// The size of every cell of the grid, the gaps taken out of the panel area.
+CellSize gridCellSize(const LayoutSpec& layout, const RectF& panelArea) {
+    if (layout.gap < 0) {
+        throwResolveFailure("layout gap must be non-negative");
+    }
+    const float rows = static_cast<float>(layout.rows);
+    const float cols = static_cast<float>(layout.cols);
+    const float usableWidth = panelArea.width - (cols - 1) * layout.gap;
+    const float usableHeight = panelArea.height - (rows - 1) * layout.gap;
+    if (usableWidth <= 0 || usableHeight <= 0) {
+        throwResolveFailure("panel gaps leave no positive panel layout space");
+    }
+    return {usableWidth / cols, usableHeight / rows};
+}
+
 }  // namespace
 
 ResolvedPlot resolvePlotIR(const PlotSpec& spec, const BoundIR& bound, const Kestrin::ITextEngine* engine) {
@@ -85,32 +105,23 @@ ResolvedPlot resolvePlotIR(const PlotSpec& spec, const BoundIR& bound, const Kes
     const LayoutSpec& layout = spec.layout;
     checkGrid(layout);
     const std::uint64_t cells = std::uint64_t{layout.rows} * layout.cols;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(cells, spec.panels.size()));
-    plot.panels.reserve(n);
+    const std::size_t panelCount = static_cast<std::size_t>(std::min<std::uint64_t>(cells, spec.panels.size()));
+    plot.panels.reserve(panelCount);
     const BoundLayerMap layers = makeBoundLayerMap(bound);
-    checkFigureBudget(spec, bound, n);
+    checkFigureBudget(spec, bound, panelCount);
 
-    for (std::size_t i = 0; i < n; ++i) {
+    // The gaps are checked when the first visible panel needs its cell, so a
+    // grid without one is never refused for them.
+    std::optional<CellSize> cellSize;
+    for (std::size_t i = 0; i < panelCount; ++i) {
         const PanelSpec& panel = spec.panels[i];
         if (!panel.visible) continue;
-        checkGrid(layout);
-        if (layout.gap < 0) {
-            throwResolveFailure("layout gap must be non-negative");
-        }
-        const float rows = static_cast<float>(layout.rows);
-        const float cols = static_cast<float>(layout.cols);
-        const float usableWidth = panelArea.width - (cols - 1) * layout.gap;
-        const float usableHeight = panelArea.height - (rows - 1) * layout.gap;
-        if (usableWidth <= 0 || usableHeight <= 0) {
-            throwResolveFailure("panel gaps leave no positive panel layout space");
-        }
-        const float cellW = usableWidth / cols;
-        const float cellH = usableHeight / rows;
+        if (!cellSize) cellSize = gridCellSize(layout, panelArea);
         const std::uint32_t index = static_cast<std::uint32_t>(i);
         const float row = static_cast<float>(index / layout.cols);
         const float col = static_cast<float>(index % layout.cols);
-        const RectF cell{panelArea.x + col * (cellW + layout.gap), panelArea.y + row * (cellH + layout.gap), cellW,
-                         cellH};
+        const RectF cell{panelArea.x + col * (cellSize->width + layout.gap),
+                         panelArea.y + row * (cellSize->height + layout.gap), cellSize->width, cellSize->height};
         plot.panels.push_back(resolvePanel(panel, i, cell, layers, bound, engine));
     }
     return plot;

@@ -63,15 +63,6 @@ double placeAxis(const DataView& view, const std::string& path, const AxisPlacem
     return total;
 }
 
-// The mean of a column from its sum in row order; a sum that overflows the
-// double range is taken again in long double, so ordinary means are unchanged.
-double columnMean(const DataView& view, const std::string& path, double sum, std::size_t rowCount) {
-    if (std::isfinite(sum)) return sum / static_cast<double>(rowCount);
-    long double wide = 0;
-    forEachNumericValue(view, path, [&](std::size_t, double value) { wide += value; });
-    return static_cast<double>(wide / static_cast<long double>(rowCount));
-}
-
 // A row's bin categories, 0 where the mapping is not bins (its extent is then 1).
 struct CategoryColumns {
     const std::uint32_t* color = nullptr;
@@ -394,8 +385,8 @@ ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& boun
         mean.strokeWidth = stats.meanPointStrokeWidth;
         mean.fills = {parseColor(stats.meanPointColor, path + ".stats.meanPointColor")};
         mean.sizes = {stats.meanPointSize};
-        const double meanX = columnMean(xView, xPath, sums.x, rowCount);
-        const double meanY = columnMean(yView, yPath, sums.y, rowCount);
+        const double meanX = columnMean(xView, xPath, sums.x);
+        const double meanY = columnMean(yView, yPath, sums.y);
         mean.positions = {PointF{mapAxisValue(meanX, xDomain, dataRect, true, xAxis.invert),
                                  mapAxisValue(meanY, yDomain, dataRect, false, yAxis.invert)}};
         markers.push_back(std::move(mean));

@@ -1,5 +1,6 @@
 #include "plot/text_box.h"
 
+#include "plot/layer_path.h"
 #include "plot/resolve_error.h"
 #include "plot/value_parsers.h"
 #include "template/enum_parsers.h"
@@ -37,9 +38,9 @@ ResolvedTitle resolveTitle(const TextSpec& spec, const RectF& area, FigureTitleP
         measured.box.width = area.width;
         measured.widthMode = TextBoxSizeMode::Max;
     }
-    const MeasuredTextBox m = measureTextBox(measured, engine, path);
-    float width = m.width;
-    if (!spec.box.width && m.width > area.width) width = area.width;
+    const MeasuredTextBox measuredBox = measureTextBox(measured, engine, path);
+    float width = measuredBox.width;
+    if (!spec.box.width && measuredBox.width > area.width) width = area.width;
 
     float x = 0;
     if (spec.box.x) {
@@ -52,7 +53,7 @@ ResolvedTitle resolveTitle(const TextSpec& spec, const RectF& area, FigureTitleP
         x = area.x + (area.width - width) * 0.5f;
     }
     const float y = spec.box.y ? *spec.box.y : area.y;
-    return ResolvedTitle{makeTextCommand(spec, path, RectF{x, y, width, m.height}), m.height};
+    return ResolvedTitle{makeTextCommand(spec, path, RectF{x, y, width, measuredBox.height}), measuredBox.height};
 }
 
 }  // namespace
@@ -106,6 +107,5 @@ ResolvedTitle resolveFigureTitle(const FigureSpec& figure, const RectF& area, co
 
 ResolvedTitle resolvePanelTitle(const PanelSpec& panel, const RectF& area, std::size_t panelIndex,
                                 const Kestrin::ITextEngine* engine) {
-    return resolveTitle(panel.title, area, FigureTitlePlacement::Center,
-                        "panels[" + std::to_string(panelIndex) + "].title", engine);
+    return resolveTitle(panel.title, area, FigureTitlePlacement::Center, panelPath(panelIndex) + ".title", engine);
 }

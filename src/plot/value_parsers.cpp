@@ -14,6 +14,13 @@ int hexDigitValue(char c) {
     return -1;
 }
 
+// Trimmed and lower-cased words; the message quotes the value as it was written.
+template <typename E>
+E parseWord(std::string_view value, const std::string& path, const char* what) {
+    if (auto parsed = valueOfWord<E>(trimLower(value))) return *parsed;
+    throwResolveError("unsupported " + std::string(what) + " " + quoted(value), path);
+}
+
 }  // namespace
 
 Color parseColor(std::string_view value, const std::string& path) {
@@ -33,26 +40,13 @@ Color parseColor(std::string_view value, const std::string& path) {
 }
 
 HAlign parseHAlign(std::string_view value, const std::string& path) {
-    const std::string word = trimLower(value);
-    if (word == "left") return HAlign::Left;
-    if (word == "center" || word == "middle") return HAlign::Center;
-    if (word == "right") return HAlign::Right;
-    throwResolveError("unsupported horizontal align " + quoted(value), path);
+    return parseWord<HAlign>(value, path, "horizontal align");
 }
 
 VAlign parseVAlign(std::string_view value, const std::string& path) {
-    const std::string word = trimLower(value);
-    if (word == "top") return VAlign::Top;
-    if (word == "middle" || word == "center") return VAlign::Middle;
-    if (word == "bottom") return VAlign::Bottom;
-    throwResolveError("unsupported vertical align " + quoted(value), path);
+    return parseWord<VAlign>(value, path, "vertical align");
 }
 
 MarkerShape parseMarkerShape(std::string_view value, const std::string& path) {
-    const std::string word = trimLower(value);
-    if (word == "circle") return MarkerShape::Circle;
-    if (word == "square") return MarkerShape::Square;
-    if (word == "diamond") return MarkerShape::Diamond;
-    if (word == "triangle") return MarkerShape::Triangle;
-    throwResolveError("unsupported marker shape " + quoted(value), path);
+    return parseWord<MarkerShape>(value, path, "marker shape");
 }

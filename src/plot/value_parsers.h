@@ -2,8 +2,8 @@
 // Colours, alignments and marker shapes stay words in the PlotSpec; resolution
 // parses them where it needs them, naming the property path on failure.
 
+#include "base/ascii_text.h"  // trimLower, with which the word parsers start
 #include "plot/draw_commands.h"
-#include "template/ascii_text.h"  // trimLower, with which the word parsers start
 
 #include <string>
 #include <string_view>

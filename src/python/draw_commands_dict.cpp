@@ -125,60 +125,17 @@ py::object floatsToList(const std::vector<float>& values, CancelCheck& cancel) {
 
 py::object toFloat(float value) { return owned(newFloat(value)); }
 
-const char* capWord(LineCap cap) {
-    switch (cap) {
-        case LineCap::Butt: return "butt";
-        case LineCap::Square: return "square";
-        case LineCap::Round: return "round";
-    }
-    return "butt";
-}
+const char* capWord(LineCap cap) { return wordOf(cap); }
 
-const char* joinWord(LineJoin join) {
-    switch (join) {
-        case LineJoin::Miter: return "miter";
-        case LineJoin::Bevel: return "bevel";
-        case LineJoin::Round: return "round";
-    }
-    return "miter";
-}
+const char* joinWord(LineJoin join) { return wordOf(join); }
 
-const char* styleWord(FontStyle style) {
-    switch (style) {
-        case FontStyle::Normal: return "normal";
-        case FontStyle::Italic: return "italic";
-        case FontStyle::Oblique: return "oblique";
-    }
-    return "normal";
-}
+const char* styleWord(FontStyle style) { return wordOf(style); }
 
-const char* hAlignWord(HAlign align) {
-    switch (align) {
-        case HAlign::Left: return "left";
-        case HAlign::Center: return "center";
-        case HAlign::Right: return "right";
-    }
-    return "left";
-}
+const char* hAlignWord(HAlign align) { return wordOf(align); }
 
-const char* vAlignWord(VAlign align) {
-    switch (align) {
-        case VAlign::Top: return "top";
-        case VAlign::Middle: return "middle";
-        case VAlign::Bottom: return "bottom";
-    }
-    return "top";
-}
+const char* vAlignWord(VAlign align) { return wordOf(align); }
 
-const char* shapeWord(MarkerShape shape) {
-    switch (shape) {
-        case MarkerShape::Circle: return "circle";
-        case MarkerShape::Square: return "square";
-        case MarkerShape::Diamond: return "diamond";
-        case MarkerShape::Triangle: return "triangle";
-    }
-    return "circle";
-}
+const char* shapeWord(MarkerShape shape) { return wordOf(shape); }
 
 py::object boxCommandToDict(const BoxCommand& box) {
     return dictOf({{"type", word("box")},

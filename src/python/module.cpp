@@ -5,7 +5,6 @@
 #include "python/data_ingestion.h"
 #include "python/draw_commands_dict.h"
 #include "python/exception_translation.h"
-#include "python/template_file.h"
 #include "render/cpu_renderer.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
@@ -50,32 +49,16 @@ public:
     PyPlot(const PyPlot&) = delete;
     PyPlot& operator=(const PyPlot&) = delete;
 
+    // The value is converted first: a value set() refuses is reported even
+    // when the property is empty too.
     PyPlot& set(const std::string& property, const py::object& value) {
         const PropertyValue converted = toPropertyValue(value);
-        if (property.empty()) {
-            throw std::invalid_argument("set: property cannot be empty");
-        }
-        checkPropertyPath(property, "set");
-        if (const auto* text = std::get_if<std::string>(&converted)) checkStringValue(*text, property, "set");
-        TemplateDocument& doc = state_.templateDoc;
-        JsonValue json = toJsonValue(converted, doc.GetAllocator());
-        setByPath(doc, property, json);
+        setProperty(state_.templateDoc, property, converted);
         return *this;
     }
 
     PyPlot& setJsonRaw(const std::string& property, const std::string& json) {
-        if (property.empty()) {
-            throw std::invalid_argument("setJsonRaw: property cannot be empty");
-        }
-        checkPropertyPath(property, "setJsonRaw");
-        checkStringValue(json, property, "setJsonRaw");
-        TemplateDocument scratch;
-        if (auto failure = parseJsonInto(scratch, json)) {
-            throw std::runtime_error(formatParseError("setJsonRaw: failed to parse JSON value at offset ", *failure));
-        }
-        TemplateDocument& doc = state_.templateDoc;
-        JsonValue copy = deepCopy(scratch, doc.GetAllocator());
-        setByPath(doc, property, copy);
+        ::setJsonRaw(state_.templateDoc, property, json);
         return *this;
     }
 

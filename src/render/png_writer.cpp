@@ -1,7 +1,7 @@
 #include "render/png_writer.h"
 
+#include "base/message_quote.h"
 #include "render/png_filter.h"
-#include "template/message_quote.h"
 
 #include <fcntl.h>
 #include <isa-l/crc.h>

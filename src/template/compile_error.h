@@ -2,7 +2,7 @@
 // The one way compilation reports a failure: std::runtime_error texts that begin
 // "compileTemplateToSpec: ". Values quoted inside complaints go through quoted().
 
-#include "template/stage_error.h"
+#include "base/stage_error.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "template/compile_readers.h"
 
-#include "template/narrow_float.h"
+#include "base/narrow_float.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
-// Template words to enumerations. The first eight throw std::invalid_argument
+// Template words to enumerations, looked up in each enumeration's word table
+// after normalising the text. The first eight throw std::invalid_argument
 // without a location; the last three std::runtime_error naming the location.
 
-#include "template/enums.h"
+#include "base/text_enums.h"
+#include "template/spec_enums.h"
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
 #include "template/json_text.h"
 
+#include "base/stage_error.h"
+
 #include <rapidjson/error/en.h>
-#include <rapidjson/istreamwrapper.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/reader.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -107,8 +107,8 @@ std::optional<JsonParseFailure> parseJsonInto(TemplateDocument& doc, std::string
     return parseGuarded(doc, is);
 }
 
-std::optional<JsonParseFailure> parseJsonStreamInto(TemplateDocument& doc, std::istream& in) {
-    rapidjson::IStreamWrapper is(in);
+std::optional<JsonParseFailure> parseJsonFileInto(TemplateDocument& doc, std::string_view bytes) {
+    rapidjson::MemoryStream is(bytes.data(), bytes.size());
     return parseGuarded(doc, is);
 }
 
@@ -123,8 +123,7 @@ std::string formatParseError(std::string_view prefix, const JsonParseFailure& fa
 TemplateDocument parseJsonText(std::string_view text, const char* contextLabel) {
     TemplateDocument doc;
     if (auto failure = parseJsonInto(doc, text)) {
-        throw std::runtime_error(
-            formatParseError(std::string(contextLabel) + ": failed to parse JSON at offset ", *failure));
+        throwStageFailure(contextLabel, formatParseError("failed to parse JSON at offset ", *failure));
     }
     return doc;
 }

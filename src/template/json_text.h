@@ -7,7 +7,6 @@
 #include <rapidjson/document.h>
 
 #include <cstddef>
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +32,9 @@ struct JsonParseFailure {
 // Returns the failure, if any; a failed parse leaves doc null.
 std::optional<JsonParseFailure> parseJsonInto(TemplateDocument& doc, std::string_view text);
 
-// Parses a whole stream (no byte order mark skipped) into doc.
-std::optional<JsonParseFailure> parseJsonStreamInto(TemplateDocument& doc, std::istream& in);
+// The same for the bytes of a template file, with no byte order mark skipped:
+// a file that begins with one fails at offset 0.
+std::optional<JsonParseFailure> parseJsonFileInto(TemplateDocument& doc, std::string_view bytes);
 
 // "<prefix><offset>: <message>"
 std::string formatParseError(std::string_view prefix, const JsonParseFailure& failure);

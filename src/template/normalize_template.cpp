@@ -1,10 +1,10 @@
 #include "template/normalize_template.h"
 
+#include "base/stage_error.h"
 #include "template/default_templates.h"
 #include "template/json_readers.h"
 #include "template/json_text.h"
 #include "template/record_limit.h"
-#include "template/stage_error.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +27,9 @@ constexpr std::string_view kStage = "normalizeTemplate";
 [[noreturn]] void throwNormalizeError(std::string_view location, std::string_view complaint) {
     throwStageError(kStage, location, complaint);
 }
+
+// "getCompleteJson: <message>", for the text around the normalisation.
+[[noreturn]] void throwCompleteJsonFailure(std::string_view message) { throwStageFailure("getCompleteJson", message); }
 
 // A member that an earlier merge with a default template has always supplied.
 JsonValue& suppliedMember(JsonValue& object, const char* key) {
@@ -205,7 +207,7 @@ std::string writeJsonText(const JsonValue& root) {
     Writer writer(buffer);
     // A writer that refuses a value stops mid-document: never hand back the short text.
     if (!root.Accept(writer) || !writer.IsComplete()) {
-        throw std::runtime_error("getCompleteJson: failed to write JSON");
+        throwCompleteJsonFailure("failed to write JSON");
     }
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -214,12 +216,11 @@ std::string writeJsonText(const JsonValue& root) {
 
 std::string getCompleteJson(std::string_view text, bool pretty) {
     if (text.size() > kMaxJsonStringBytes) {
-        throw std::runtime_error("getCompleteJson: template JSON is 4 GiB or longer");
+        throwCompleteJsonFailure("template JSON is 4 GiB or longer");
     }
     TemplateDocument user;
     if (auto failure = parseJsonInto(user, text)) {
-        throw std::runtime_error(
-            formatParseError("getCompleteJson: failed to parse template JSON at offset ", *failure));
+        throwCompleteJsonFailure(formatParseError("failed to parse template JSON at offset ", *failure));
     }
     const DefaultTemplates defaults = parseDefaultTemplates();
     TemplateDocument result;

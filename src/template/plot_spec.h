@@ -5,7 +5,8 @@
 // defaults, the only ones a render sees (the built-in templates of
 // get_complete_json are a separate set).
 
-#include "template/enums.h"
+#include "base/text_enums.h"
+#include "template/spec_enums.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "template/property_path.h"
 
-#include "template/message_quote.h"
+#include "base/stage_error.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,22 +10,16 @@
 
 namespace {
 
-// Edits report bad arguments: std::invalid_argument "<operation>: <complaint>".
-[[noreturn]] void throwEditError(std::string_view operation, std::string_view complaint) {
-    throw std::invalid_argument(std::string(operation) + ": " + std::string(complaint));
-}
-
 // A string of the pool; lengths RapidJSON cannot hold never reach it.
 JsonValue jsonString(std::string_view text, JsonAllocator& pool) {
     if (text.size() > kMaxJsonStringBytes) throw std::length_error("toJsonValue: string is 4 GiB or longer");
     return JsonValue(text.data(), static_cast<rapidjson::SizeType>(text.size()), pool);
 }
 
-// A malformed path is reported as "set: " for both callers.
-[[noreturn]] void throwInvalidPath(std::string_view path) { throwEditError("set", "invalid property path " + quoted(path)); }
-
-[[noreturn]] void throwTokenError(const char* what, std::string_view token) {
-    throwEditError("set", what + (" " + quoted(token)));
+// Edits report bad arguments as std::invalid_argument; a malformed path is
+// reported as "set: <what> '<text>'" for both callers.
+[[noreturn]] void throwPathError(const char* what, std::string_view text) {
+    throwStageInvalidArgument("set", what + (" " + quoted(text)));
 }
 
 struct PathToken {
@@ -41,17 +35,17 @@ PathToken splitToken(std::string_view token) {
     const std::size_t close = token.find(']', open + 1);
     if (open + 1 == token.size() || close == std::string_view::npos || close + 1 != token.size() ||
         open == 0) {
-        throwTokenError("invalid token", token);
+        throwPathError("invalid token", token);
     }
     const std::string_view digits = token.substr(open + 1, close - open - 1);
     if (digits.empty()) {
-        throwTokenError("missing array index in token", token);
+        throwPathError("missing array index in token", token);
     }
     std::uint64_t index = 0;
     bool overflow = false;
     for (char c : digits) {
         if (c < '0' || c > '9') {
-            throwTokenError("array index must be numeric in token", token);
+            throwPathError("array index must be numeric in token", token);
         }
         const auto digit = static_cast<std::uint64_t>(c - '0');
         if (index > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
@@ -95,18 +89,36 @@ JsonValue& requireMember(JsonValue& object, std::string_view name, rapidjson::Ty
     return *member;
 }
 
+// The checks both edits make before anything is stored.
+void checkEdit(std::string_view property, std::optional<std::string_view> text, std::string_view operation) {
+    if (property.empty()) throwStageInvalidArgument(operation, "property cannot be empty");
+    checkPropertyPath(property, operation);
+    if (text) checkStringValue(*text, property, operation);
+}
+
+// The text of a string value, whichever alternative holds it.
+std::optional<std::string_view> stringOf(const PropertyValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* view = std::get_if<std::string_view>(&value)) return *view;
+    if (const auto* chars = std::get_if<const char*>(&value); chars != nullptr && *chars != nullptr) return *chars;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void checkPropertyPath(std::string_view path, std::string_view operation) {
-    if (path.size() > kMaxJsonStringBytes) throwEditError(operation, "property path is 4 GiB or longer");
+    if (path.size() > kMaxJsonStringBytes) throwStageInvalidArgument(operation, "property path is 4 GiB or longer");
     const auto dots = static_cast<std::size_t>(std::count(path.begin(), path.end(), '.'));
     if (dots >= kMaxPropertyPathLevels) {
-        throwEditError(operation, "property path is deeper than " + std::to_string(kMaxPropertyPathLevels) + " levels");
+        throwStageInvalidArgument(operation, "property path is deeper than " + std::to_string(kMaxPropertyPathLevels) +
+                                                 " levels");
     }
 }
 
 void checkStringValue(std::string_view text, std::string_view path, std::string_view operation) {
-    if (text.size() > kMaxJsonStringBytes) throwEditError(operation, "value for " + quoted(path) + " is 4 GiB or longer");
+    if (text.size() > kMaxJsonStringBytes) {
+        throwStageInvalidArgument(operation, "value for " + quoted(path) + " is 4 GiB or longer");
+    }
 }
 
 JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool) {
@@ -129,7 +141,7 @@ void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
         doc.SetObject();
     }
     if (path.empty()) {
-        throwInvalidPath(path);
+        throwPathError("invalid property path", path);
     }
     JsonAllocator& pool = doc.GetAllocator();
     JsonValue* current = &doc;
@@ -139,7 +151,7 @@ void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
         const bool last = dot == std::string_view::npos;
         const std::string_view text = last ? path.substr(start) : path.substr(start, dot - start);
         if (!last && text.empty()) {
-            throwInvalidPath(path);
+            throwPathError("invalid property path", path);
         }
         const PathToken token = splitToken(text);
 
@@ -177,7 +189,23 @@ void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value) {
 
         start = dot + 1;
         if (start == path.size()) {
-            throwInvalidPath(path);
+            throwPathError("invalid property path", path);
         }
     }
+}
+
+void setProperty(TemplateDocument& doc, std::string_view property, const PropertyValue& value) {
+    checkEdit(property, stringOf(value), "set");
+    JsonValue json = toJsonValue(value, doc.GetAllocator());
+    setByPath(doc, property, json);
+}
+
+void setJsonRaw(TemplateDocument& doc, std::string_view property, std::string_view json) {
+    checkEdit(property, json, "setJsonRaw");
+    TemplateDocument scratch;
+    if (auto failure = parseJsonInto(scratch, json)) {
+        throwStageFailure("setJsonRaw", formatParseError("failed to parse JSON value at offset ", *failure));
+    }
+    JsonValue copy = deepCopy(scratch, doc.GetAllocator());
+    setByPath(doc, property, copy);
 }

@@ -34,3 +34,15 @@ JsonValue toJsonValue(const PropertyValue& value, JsonAllocator& pool);
 // std::invalid_argument; what earlier tokens created stays. The path is first
 // held to checkPropertyPath's limits with the operation "set".
 void setByPath(TemplateDocument& doc, std::string_view path, JsonValue& value);
+
+// The edit behind set(property, value): refuses an empty property ("set:
+// property cannot be empty"), then a path or a string value past
+// checkPropertyPath's and checkStringValue's limits, all as std::invalid_argument
+// and before anything is stored; then stores the value with setByPath.
+void setProperty(TemplateDocument& doc, std::string_view property, const PropertyValue& value);
+
+// The edit behind set_json_raw(property, json): the same checks with the
+// operation "setJsonRaw", the text then parsed on its own (std::runtime_error
+// "setJsonRaw: failed to parse JSON value at offset <n>: <message>") and its
+// value copied into doc's pool and stored with setByPath.
+void setJsonRaw(TemplateDocument& doc, std::string_view property, std::string_view json);

@@ -1,7 +1,7 @@
 #include "template/record_limit.h"
 
+#include "base/stage_error.h"
 #include "template/json_readers.h"
-#include "template/stage_error.h"
 
 #include <string>
 

@@ -1,12 +1,11 @@
 #include "text/font_file.h"
 
-#include "template/message_quote.h"
+#include "base/stage_error.h"
 #include "text/font_checks.h"
 #include "text/stb_fault.h"
 
 #include <fstream>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -15,7 +14,7 @@ namespace Kestrin {
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& fontFile) {
-    throw std::runtime_error(std::string("StbTextEngine::registerFont: ") + what + " " + quoted(fontFile.string()));
+    throwStageFailure(kRegisterFontStage, what + (" " + quoted(fontFile.string())));
 }
 
 std::vector<std::uint8_t> readFontBytes(const std::filesystem::path& fontFile) {

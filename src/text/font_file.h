@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace Kestrin {
@@ -31,6 +32,9 @@ struct LoadedFont {
     LoadedFont(const LoadedFont&) = delete;
     LoadedFont& operator=(const LoadedFont&) = delete;
 };
+
+// The stage that registration's messages begin with.
+inline constexpr std::string_view kRegisterFontStage = "StbTextEngine::registerFont";
 
 // The first face of the file, checked and parsed; throws the
 // "StbTextEngine::registerFont: " messages that name the file.

@@ -1,6 +1,7 @@
 // Rasterising one glyph through stb_truetype, with every size worked out in 64
 // bits before stb is trusted with it.
 
+#include "base/stage_error.h"
 #include "text/glyph_metrics.h"
 #include "text/outline_checks.h"
 #include "text/stb_fault.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace Kestrin {
 
@@ -75,7 +75,7 @@ void rasterizeOutline(const LoadedFont& font, int glyphIndex, float scale, Raste
 RasterizedGlyph StbTextEngine::rasterizeGlyph(std::uint32_t codePoint, std::string_view family, std::uint16_t weight,
                                               FontStyle style, float fontSizePx) const {
     if (!(fontSizePx > 0) || !std::isfinite(fontSizePx)) {
-        throw std::invalid_argument("StbTextEngine::rasterizeGlyph: fontSizePx must be positive");
+        throwStageInvalidArgument("StbTextEngine::rasterizeGlyph", "fontSizePx must be positive");
     }
     const LoadedFont& font = resolveFont(family, weight, style);
     const float scale = stbtt_ScaleForMappingEmToPixels(&font.info, fontSizePx);

@@ -1,8 +1,8 @@
 #include "text/register_fonts.h"
 
+#include "base/stage_error.h"
 #include "template/enum_parsers.h"
 #include "template/json_readers.h"
-#include "template/stage_error.h"
 
 #include <filesystem>
 #include <string>

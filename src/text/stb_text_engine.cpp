@@ -1,27 +1,15 @@
 #include "text/stb_text_engine.h"
 
-#include "template/ascii_text.h"
-#include "template/message_quote.h"
+#include "base/ascii_text.h"
+#include "base/stage_error.h"
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <utility>
 
 namespace Kestrin {
 
 namespace {
-
-const char* styleWord(FontStyle style) {
-    switch (style) {
-        case FontStyle::Italic:
-            return "italic";
-        case FontStyle::Oblique:
-            return "oblique";
-        default:
-            return "normal";
-    }
-}
 
 // The first four fallbacks, for one family.
 std::array<FontKey, 4> familyProbes(const std::string& family, std::uint16_t weight, FontStyle style) {
@@ -48,7 +36,7 @@ std::size_t FontKeyHash::operator()(const FontKey& key) const {
 
 void StbTextEngine::registerFont(std::string_view family, const std::filesystem::path& fontFile,
                                  std::uint16_t weight, FontStyle style) {
-    if (family.empty()) throw std::invalid_argument("StbTextEngine::registerFont: family name cannot be empty");
+    if (family.empty()) throwStageInvalidArgument(kRegisterFontStage, "family name cannot be empty");
     LoadedFont font = loadFontFile(fontFile);
     FontKey key{asciiLower(family), weight, style};
     std::uintmax_t total = font.fontData.size();
@@ -56,8 +44,9 @@ void StbTextEngine::registerFont(std::string_view family, const std::filesystem:
         if (!(registeredKey == key)) total += registered.fontData.size();
     }
     if (total > kMaxRegisteredFontBytes) {
-        throw std::runtime_error("StbTextEngine::registerFont: registered fonts would exceed " +
-                                 std::to_string(kMaxRegisteredFontBytes >> 20) + " MiB " + quoted(fontFile.string()));
+        throwStageFailure(kRegisterFontStage, "registered fonts would exceed " +
+                                                  std::to_string(kMaxRegisteredFontBytes >> 20) + " MiB " +
+                                                  quoted(fontFile.string()));
     }
     auto [entry, inserted] = fonts_.try_emplace(std::move(key), std::move(font));
     if (!inserted) entry->second = std::move(font);
@@ -71,9 +60,9 @@ const LoadedFont& StbTextEngine::resolveFont(std::string_view family, std::uint1
     for (const std::string& candidate : {asciiLower(family), std::string("default")}) {
         if (const LoadedFont* font = findFirst(fonts_, familyProbes(candidate, weight, style))) return *font;
     }
-    throw std::runtime_error("StbTextEngine: no registered font for family " + quoted(family) + ", weight " +
-                             std::to_string(weight) + ", style '" + styleWord(style) +
-                             "', and no registered 'Default' fallback");
+    throwStageFailure("StbTextEngine", "no registered font for family " + quoted(family) + ", weight " +
+                                           std::to_string(weight) + ", style '" + wordOf(style) +
+                                           "', and no registered 'Default' fallback");
 }
 
 }  // namespace Kestrin

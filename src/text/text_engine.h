@@ -2,7 +2,7 @@
 // The text engine's interface and the plain records it returns. Every text the
 // system measures or draws goes through one of these operations.
 
-#include "template/enums.h"
+#include "base/text_enums.h"
 
 #include <cstddef>
 #include <cstdint>

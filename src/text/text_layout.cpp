@@ -1,6 +1,7 @@
 // Text layout: UTF-8 decoded, broken into lines by line feeds and optionally by
 // word or character wrapping, and placed glyph by glyph with pair kerning.
 
+#include "base/stage_error.h"
 #include "text/glyph_metrics.h"
 #include "text/stb_text_engine.h"
 #include "text/utf8.h"
@@ -10,7 +11,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace Kestrin {
@@ -195,7 +195,7 @@ TextLayout StbTextEngine::layoutText(std::string_view family, std::uint16_t weig
                                      float fontSizePx, std::string_view text, const LayoutOptions& options) const {
     // NaN and infinity would reach stb's float-to-int conversions.
     if (!(fontSizePx > 0) || !std::isfinite(fontSizePx)) {
-        throw std::invalid_argument("StbTextEngine::layoutText: fontSizePx must be positive");
+        throwStageInvalidArgument("StbTextEngine::layoutText", "fontSizePx must be positive");
     }
     const LoadedFont& font = resolveFont(family, weight, style);
     const ScaledFont scaled(font, fontSizePx);

@@ -1,7 +1,7 @@
 #include "plot/category_mapping.h"
 
+#include "base/message_quote.h"
 #include "data_view_test_support.h"
-#include "template/message_quote.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +93,17 @@ TEST(PlotStateWithData, KeysSplitAtTheFirstDotAndBadNamesLeaveTheMapAlone) {
         EXPECT_STREQ(e.what(), "withData: invalid span");
     }
     EXPECT_EQ(state.datasets.size(), 2u);
+}
+
+TEST(PlotState, PlotLoadsTheTemplateFileWithNoDataAndNoEngine) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kestrin-plot-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << "{\"figure\": {\"width\": 640}}";
+    const PlotState state = plot(file.parent_path() / file.stem());
+    std::filesystem::remove(file);
+    EXPECT_EQ(state.templateDoc["figure"]["width"].GetInt(), 640);
+    EXPECT_TRUE(state.datasets.empty());
+    EXPECT_EQ(state.textEngine, nullptr);
 }
 
 TEST(DatasetFieldKeyHash, CombinesBothStringHashes) {

@@ -188,4 +188,15 @@ TEST(NumericColumn, FieldRangeChecksAsNumericValues) {
     EXPECT_EQ(min, -1);  // failures leave the range as it was
 }
 
+TEST(NumericColumn, MeanDividesTheRowOrderSumAndRedoesAnOverflowedOneWider) {
+    const std::vector<double> small{1, 2, 4};
+    EXPECT_EQ(columnMean(viewOf(small), kPath, 7.0), 7.0 / 3.0);
+    // 1e308 + 1e308 overflows a double; in long double the three sum to 1e308.
+    const std::vector<double> huge{1e308, 1e308, -1e308};
+    EXPECT_DOUBLE_EQ(columnMean(viewOf(huge), kPath, std::numeric_limits<double>::infinity()), 1e308 / 3.0);
+    const std::vector<float> floats{3.0f, std::numeric_limits<float>::max()};
+    EXPECT_DOUBLE_EQ(columnMean(viewOf(floats), kPath, -std::numeric_limits<double>::infinity()),
+                     (3.0 + static_cast<double>(std::numeric_limits<float>::max())) / 2.0);
+}
+
 }  // namespace

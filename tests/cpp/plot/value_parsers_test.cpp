@@ -96,4 +96,22 @@ TEST(ParseWords, AlignmentsAndShapesAfterTrimmingAndLowering) {
     }
 }
 
+// The words the dictionary form prints: each parses back to its value.
+TEST(ParseWords, PrintedWordsAreTheCanonicalOnesAndParseBack) {
+    EXPECT_STREQ(wordOf(HAlign::Center), "center");
+    EXPECT_STREQ(wordOf(VAlign::Middle), "middle");
+    EXPECT_STREQ(wordOf(LineCap::Butt), "butt");
+    EXPECT_STREQ(wordOf(LineJoin::Bevel), "bevel");
+    for (const HAlign align : {HAlign::Left, HAlign::Center, HAlign::Right}) {
+        EXPECT_EQ(parseHAlign(wordOf(align), "p"), align) << wordOf(align);
+    }
+    for (const VAlign align : {VAlign::Top, VAlign::Middle, VAlign::Bottom}) {
+        EXPECT_EQ(parseVAlign(wordOf(align), "p"), align) << wordOf(align);
+    }
+    for (const MarkerShape shape :
+         {MarkerShape::Circle, MarkerShape::Square, MarkerShape::Diamond, MarkerShape::Triangle}) {
+        EXPECT_EQ(parseMarkerShape(wordOf(shape), "p"), shape) << wordOf(shape);
+    }
+}
+
 }  // namespace

@@ -117,4 +117,22 @@ TEST(EnumParsers, WordsNormalisationsAndMessages) {
     }
 }
 
+// A value's printed word is its canonical one, also where synonyms come after it.
+TEST(EnumParsers, EachValuePrintsAsItsCanonicalWord) {
+    EXPECT_STREQ(wordOf(FontStyle::Oblique), "oblique");
+    EXPECT_STREQ(wordOf(TextOrientation::VerticalCounterClockwise), "verticalcounterclockwise");
+    EXPECT_STREQ(wordOf(TextWrapMode::Character), "character");
+    EXPECT_STREQ(wordOf(TextBoxSizeMode::Max), "max");
+    EXPECT_STREQ(wordOf(AxisTitlePosition::End), "end");
+    EXPECT_STREQ(wordOf(HistogramValueMode::Normalized), "normalized");
+    EXPECT_STREQ(wordOf(HistogramValueMode::CumulativeNormalized), "cumulativenormalized");
+    EXPECT_STREQ(wordOf(FigureTitlePlacement::Left), "left");
+    EXPECT_STREQ(wordOf(FigureTitlePlacement::Right), "right");
+    EXPECT_STREQ(wordOf(LegendPlacement::Center), "center");
+    EXPECT_STREQ(wordOf(AxisRole::None), "null");
+    EXPECT_STREQ(wordOf(HistogramDataAxis::Y), "y");
+    EXPECT_STREQ(wordOf(DatasetFieldType::Number), "number");
+    EXPECT_STREQ(wordOf(DatasetFieldType::Boolean), "boolean");
+}
+
 }  // namespace

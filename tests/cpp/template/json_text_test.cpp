@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -50,12 +49,11 @@ TEST(JsonText, NestingPast512LevelsIsRefusedAtTheBracketThatGoesTooDeep) {
                                          ": Nesting too deep.");
 }
 
-TEST(JsonText, ByteOrderMarkIsSkippedInMemoryButNotInStreams) {
+TEST(JsonText, ByteOrderMarkIsSkippedInMemoryButNotInFiles) {
     TemplateDocument doc;
     EXPECT_FALSE(parseJsonInto(doc, "\xEF\xBB\xBF{}"));
     EXPECT_TRUE(doc.IsObject());
-    std::istringstream in("\xEF\xBB\xBF{}");
-    auto failure = parseJsonStreamInto(doc, in);
+    auto failure = parseJsonFileInto(doc, "\xEF\xBB\xBF{}");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->offset, 0u);
     EXPECT_EQ(failure->message, "Invalid value.");

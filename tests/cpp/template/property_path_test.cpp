@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -175,6 +176,73 @@ TEST(SetByPath, StringsAndPathsOf4GiBAreRefusedBeforeAnythingIsStored) {
     // The longest string the document holds still passes the checks.
     const std::string_view longest = huge.view().substr(0, kMaxJsonStringBytes);
     EXPECT_EQ(refusalOf<std::invalid_argument>([&] { checkStringValue(longest, "p", "set"); }), "(no refusal)");
+}
+
+// What set and set_json_raw check, in their order, before the template changes.
+TEST(SetProperty, BothEditsCheckPropertyPathAndValueInOrderBeforeStoring) {
+    const UntouchedBytes huge((std::size_t{1} << 32) + 5);
+    ASSERT_TRUE(huge.mapped());
+    const std::string deep = pathOfLevels(513);
+    struct Case {
+        const char* name;
+        std::function<void(TemplateDocument&)> edit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"set, empty property", [](auto& doc) { setProperty(doc, "", 1); }, "set: property cannot be empty"},
+        {"set, empty property and a huge value", [&](auto& doc) { setProperty(doc, "", huge.view()); },
+         "set: property cannot be empty"},
+        {"set, deep path", [&](auto& doc) { setProperty(doc, deep, 1); },
+         "set: property path is deeper than 512 levels"},
+        {"set, deep path and a huge value", [&](auto& doc) { setProperty(doc, deep, huge.view()); },
+         "set: property path is deeper than 512 levels"},
+        {"set, huge value", [&](auto& doc) { setProperty(doc, "a.b", huge.view()); },
+         "set: value for 'a.b' is 4 GiB or longer"},
+        {"set, malformed path", [](auto& doc) { setProperty(doc, ".a", true); },
+         "set: invalid property path '.a'"},
+        {"raw, empty property", [](auto& doc) { setJsonRaw(doc, "", "not json"); },
+         "setJsonRaw: property cannot be empty"},
+        {"raw, deep path", [&](auto& doc) { setJsonRaw(doc, deep, "not json"); },
+         "setJsonRaw: property path is deeper than 512 levels"},
+        {"raw, huge text", [&](auto& doc) { setJsonRaw(doc, "a.b", huge.view()); },
+         "setJsonRaw: value for 'a.b' is 4 GiB or longer"},
+        {"raw, malformed path", [](auto& doc) { setJsonRaw(doc, ".a", "1"); }, "set: invalid property path '.a'"},
+    };
+    for (const Case& c : cases) {
+        TemplateDocument doc = parseJsonText(R"({"a":1})", "test");
+        EXPECT_EQ(refusalOf<std::invalid_argument>([&] { c.edit(doc); }), c.message) << c.name;
+        EXPECT_EQ(toText(doc), R"({"a":1})") << c.name;
+    }
+}
+
+TEST(SetJsonRaw, ParseErrorsNameTheOffsetAndLeaveTheTemplateAlone) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "setJsonRaw: failed to parse JSON value at offset 0: The document is empty."},
+        {"  ", "setJsonRaw: failed to parse JSON value at offset 2: The document is empty."},
+        {"1 2",
+         "setJsonRaw: failed to parse JSON value at offset 2: The document root must not be followed by other values."},
+        {"\xEF\xBB\xBF[1,]", "setJsonRaw: failed to parse JSON value at offset 6: Invalid value."},
+    };
+    for (const auto& [json, message] : cases) {
+        TemplateDocument doc = parseJsonText(R"({"a":1})", "test");
+        EXPECT_EQ(refusalOf<std::runtime_error>([&] { setJsonRaw(doc, "a", json); }), message) << json;
+        EXPECT_EQ(toText(doc), R"({"a":1})") << json;
+    }
+}
+
+TEST(SetProperty, BothEditsStoreTheirValueAtThePath) {
+    TemplateDocument doc = parseJsonText(R"({"figure":{}})", "test");
+    setProperty(doc, "figure.title.text", std::string("Sales"));
+    setProperty(doc, "figure.width", 640);
+    setJsonRaw(doc, "panels[0].layers", R"([{"type":"scatter"}, null])");
+    {
+        // The stored value owns its strings: nothing points into the text.
+        std::string text = R"({"id":"kept"})";
+        setJsonRaw(doc, "panels[0].title", text);
+        text.assign(text.size(), 'x');
+    }
+    EXPECT_EQ(toText(doc), R"({"figure":{"title":{"text":"Sales"},"width":640},)"
+                           R"("panels":[{"layers":[{"type":"scatter"},null],"title":{"id":"kept"}}]})");
 }
 
 }  // namespace

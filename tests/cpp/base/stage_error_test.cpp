@@ -1,4 +1,4 @@
-#include "template/stage_error.h"
+#include "base/stage_error.h"
 
 #include "../message_of.h"
 
@@ -35,6 +35,11 @@ TEST(StageError, EachShapeAddsThePrefixAndBothQuotes) {
     for (const Case& c : cases) {
         EXPECT_EQ(messageOf<std::runtime_error>(c.raise), c.message) << c.name;
     }
+}
+
+TEST(StageError, ABadArgumentIsAnInvalidArgumentWithThePrefix) {
+    EXPECT_EQ(messageOf<std::invalid_argument>([] { throwStageInvalidArgument("stage", "name cannot be empty"); }),
+              "stage: name cannot be empty");
 }
 
 }  // namespace

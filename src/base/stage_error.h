@@ -1,10 +1,11 @@
 #pragma once
-// The shapes of every stage's failure messages: std::runtime_error texts that
-// begin with the stage's name and a colon, with the location and any user text
-// quoted by quoted(). Each stage wraps these in its own small helper, so that
-// none of its messages can lose its prefix or a quote.
+// The shapes of every stage's failure messages: std::runtime_error texts (or
+// std::invalid_argument, for a bad argument) that begin with the stage's name
+// and a colon, with the location and any user text quoted by quoted(). Each
+// stage wraps these in its own small helper, so that none of its messages can
+// lose its prefix or a quote.
 
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 #include <string_view>
 
@@ -17,3 +18,7 @@
 
 // "<stage>: <message>", for the failures that name no location.
 [[noreturn]] void throwStageFailure(std::string_view stage, std::string_view message);
+
+// "<stage>: <message>" as std::invalid_argument: the caller passed a bad argument
+// (an empty name, a malformed path), not a bad template or file.
+[[noreturn]] void throwStageInvalidArgument(std::string_view stage, std::string_view message);

@@ -1,4 +1,4 @@
-#include "template/stage_error.h"
+#include "base/stage_error.h"
 
 #include <stdexcept>
 #include <string>
@@ -33,4 +33,8 @@ void throwStageErrorAt(std::string_view stage, std::string_view complaint, std::
 
 void throwStageFailure(std::string_view stage, std::string_view message) {
     throw std::runtime_error(prefixed(stage) + std::string(message));
+}
+
+void throwStageInvalidArgument(std::string_view stage, std::string_view message) {
+    throw std::invalid_argument(prefixed(stage) + std::string(message));
 }

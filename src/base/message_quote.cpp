@@ -1,4 +1,4 @@
-#include "template/message_quote.h"
+#include "base/message_quote.h"
 
 std::string quoted(std::string_view text) {
     std::string out;

@@ -1,4 +1,4 @@
-#include "template/ascii_text.h"
+#include "base/ascii_text.h"
 
 #include <gtest/gtest.h>
 

@@ -80,14 +80,16 @@ def kestrin_child(figure, n, template, out):
 
 
 def matplotlib_scatter(axes, columns):
-    from matplotlib.colors import to_rgba_array
     from matplotlib.lines import Line2D
 
+    # One scatter per category, as Kestrin paints its colour groups: several
+    # times faster in matplotlib than one scatter of a million colours.
     index = {name: i for i, name in enumerate(user_figures.CATEGORIES)}
     codes = np.fromiter(map(index.__getitem__, columns["d.c"]), dtype=np.intp, count=len(columns["d.c"]))
-    colors = to_rgba_array(user_figures.COLORS)[codes]
-    axes.scatter(columns["d.x"], columns["d.y"], s=(user_figures.MARKER_PX * PT) ** 2, c=colors,
-                 marker="o", linewidths=0)
+    for i, color in enumerate(user_figures.COLORS):
+        chosen = codes == i
+        axes.scatter(columns["d.x"][chosen], columns["d.y"][chosen], s=(user_figures.MARKER_PX * PT) ** 2,
+                     color=color, marker="o", linewidths=0)
     icons = [Line2D([], [], linestyle="none", marker="o", markersize=10 * PT, markerfacecolor=color,
                     markeredgewidth=0, label=name)
              for name, color in zip(user_figures.CATEGORIES, user_figures.COLORS)]

@@ -1,6 +1,7 @@
 #pragma once
 // Histogram layers: binning before the axes exist (the value axis needs the
-// largest bin), then bars and mean / median lines once the axes are placed.
+// largest bin; histogram.cpp), then bars and mean / median lines once the axes
+// are placed (histogram_bars.cpp).
 
 #include "plot/resolve/axis_domain_types.h"
 #include "plot/bind/bound_ir.h"

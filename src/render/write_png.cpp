@@ -17,7 +17,7 @@
 
 #include "plot/bind/bound_ir.h"
 #include "plot/draw/draw_list.h"
-#include "plot/resolve/resolved_plot.h"
+#include "plot/resolve/resolve_plot.h"
 #include "template/compile_template.h"
 #include "text/register_fonts.h"
 #include "text/stb_text_engine.h"

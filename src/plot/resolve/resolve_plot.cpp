@@ -1,7 +1,7 @@
 // The frame of a figure: padding, the title band, the legend band at the right,
 // and the panel grid in the area that remains.
 
-#include "plot/resolve/resolved_plot.h"
+#include "plot/resolve/resolve_plot.h"
 
 #include "plot/resolve/figure_budget.h"
 #include "plot/resolve/legend.h"

@@ -2,18 +2,12 @@
 // The resolved figure: every visible part is already a finished draw-command
 // record in figure pixels. generateDrawList only orders and fades them.
 
-#include "plot/bind/bound_ir.h"
 #include "plot/draw/draw_commands.h"
-#include "template/plot_spec.h"
 
 #include <cstdint>
 #include <optional>
 #include <variant>
 #include <vector>
-
-namespace Kestrin {
-class ITextEngine;
-}
 
 // Every line has two points, cap butt and join bevel; an invisible axis is empty.
 struct ResolvedAxis {
@@ -69,7 +63,3 @@ struct ResolvedPlot {
     std::vector<ResolvedLegend> legends;  // figure legend list order
     std::vector<ResolvedPanel> panels;    // panel list order, visible panels only
 };
-
-// Throws std::runtime_error "resolvePlotIR: ..."; the engine may be null, in
-// which case the first text to measure fails.
-ResolvedPlot resolvePlotIR(const PlotSpec& spec, const BoundIR& bound, const Kestrin::ITextEngine* engine);

@@ -1,6 +1,6 @@
 #include "plot/resolve/figure_budget.h"
 
-#include "plot/resolve/resolved_plot.h"
+#include "plot/resolve/resolve_plot.h"
 
 #include <gtest/gtest.h>
 

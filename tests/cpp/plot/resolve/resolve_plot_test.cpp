@@ -1,4 +1,4 @@
-#include "plot/resolve/resolved_plot.h"
+#include "plot/resolve/resolve_plot.h"
 
 #include "text/stb_text_engine.h"
 

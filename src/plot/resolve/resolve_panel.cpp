@@ -109,32 +109,34 @@ ResolvedPanel resolvePanel(const PanelSpec& panel, std::size_t panelIndex, const
     result.dataClipRect = dataClip(panel, data, path);
 
     result.layers.reserve(sorted.size());
-    for (const BoundLayer* bl : sorted) {
-        if (bl->layerIndex >= panel.layers.size()) {
+    for (const BoundLayer* boundLayer : sorted) {
+        if (boundLayer->layerIndex >= panel.layers.size()) {
             throwResolveError("bound layer index out of range", path);
         }
-        const LayerSpec& layer = panel.layers[bl->layerIndex];
+        const LayerSpec& layer = panel.layers[boundLayer->layerIndex];
         if (!layer.visible) continue;
         const std::string type = trimLower(layer.type);
-        const std::string L = layerPath(panelIndex, bl->layerIndex);
-        const AxisSlot xSlot = axisSlot(true, bl->xAxisRole, L + ".axisData.x");
-        const AxisSlot ySlot = axisSlot(false, bl->yAxisRole, L + ".axisData.y");
+        const std::string layerLocation = layerPath(panelIndex, boundLayer->layerIndex);
+        const AxisSlot xSlot = axisSlot(true, boundLayer->xAxisRole, layerLocation + ".axisData.x");
+        const AxisSlot ySlot = axisSlot(false, boundLayer->yAxisRole, layerLocation + ".axisData.y");
         const AxisSpec& xAxis = axisSpec(panel, xSlot);
         const AxisSpec& yAxis = axisSpec(panel, ySlot);
         if (type == "scatter") {
-            if (bl->kind != LayerKind::Scatter) continue;
-            result.layers.push_back(resolveScatterLayer(layer, *bl, bound, panelIndex, bl->layerIndex,
-                                                        domains[xSlot], domains[ySlot], xAxis, yAxis, data));
+            if (boundLayer->kind != LayerKind::Scatter) continue;
+            result.layers.push_back(resolveScatterLayer(layer, *boundLayer, bound, panelIndex,
+                                                        boundLayer->layerIndex, domains[xSlot], domains[ySlot], xAxis,
+                                                        yAxis, data));
         } else if (type == "histogram") {
-            if (bl->kind != LayerKind::Histogram) continue;
-            const auto precompute = domains.histograms.find(bl->layerIndex);
+            if (boundLayer->kind != LayerKind::Histogram) continue;
+            const auto precompute = domains.histograms.find(boundLayer->layerIndex);
             if (precompute == domains.histograms.end()) {
-                throwResolveError("internal histogram precompute missing", L);
+                throwResolveError("internal histogram precompute missing", layerLocation);
             }
-            result.layers.push_back(buildHistogramSeries(layer, panelIndex, bl->layerIndex, *bl, domains[xSlot],
-                                                         domains[ySlot], data, xAxis, yAxis, precompute->second));
+            result.layers.push_back(buildHistogramSeries(layer, panelIndex, boundLayer->layerIndex, *boundLayer,
+                                                         domains[xSlot], domains[ySlot], data, xAxis, yAxis,
+                                                         precompute->second));
         } else {
-            throwResolveError("unsupported layer type " + quoted(layer.type), L + ".type");
+            throwResolveError("unsupported layer type " + quoted(layer.type), layerLocation + ".type");
         }
     }
     return result;

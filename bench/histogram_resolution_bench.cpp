@@ -5,8 +5,8 @@
 //
 // Run: bash bench/run_cpp_benchmarks.sh
 
-#include "plot/histogram.h"
-#include "plot/numeric_column.h"
+#include "plot/layers/histogram.h"
+#include "plot/layers/numeric_column.h"
 
 #include "ratio_reporter.h"
 

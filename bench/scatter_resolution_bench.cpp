@@ -5,7 +5,7 @@
 //
 // Run: bash bench/run_cpp_benchmarks.sh
 
-#include "plot/scatter.h"
+#include "plot/layers/scatter.h"
 
 #include "ratio_reporter.h"
 

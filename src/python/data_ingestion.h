@@ -1,7 +1,7 @@
 #pragma once
 // Python data (NumPy arrays, sequences of numbers or of str) into data columns.
 
-#include "plot/plot_state.h"
+#include "plot/bind/plot_state.h"
 
 #include <pybind11/pybind11.h>
 

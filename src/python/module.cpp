@@ -1,7 +1,7 @@
 // The _kestrin module: the class Plot over PyPlot and the module functions.
 
-#include "plot/build_draw_list.h"
-#include "plot/plot_state.h"
+#include "plot/draw/build_draw_list.h"
+#include "plot/bind/plot_state.h"
 #include "python/data_ingestion.h"
 #include "python/draw_commands_dict.h"
 #include "python/exception_translation.h"

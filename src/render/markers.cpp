@@ -19,11 +19,11 @@ constexpr std::int64_t kTabulatedRadius = 1024;
 class Footprint {
 public:
     Footprint(MarkerShape shape, float size) : shape_(shape) {
-        m_ = size * 0.5f;
-        if (m_ > 0.5f) {
-            radius_ = *pixelIndex(std::ceil(m_));
+        halfSize_ = size * 0.5f;
+        if (halfSize_ > 0.5f) {
+            radius_ = *pixelIndex(std::ceil(halfSize_));
         } else {
-            m_ = 0.5f;
+            halfSize_ = 0.5f;
             radius_ = 1;
         }
         if (radius_ <= kTabulatedRadius) {
@@ -34,7 +34,7 @@ public:
         }
     }
 
-    float m() const { return m_; }
+    float halfSize() const { return halfSize_; }
     std::int64_t radius() const { return radius_; }
     // Every row's half-width from the top, or empty when rows are computed as needed.
     const std::vector<std::int64_t>& rows() const { return rows_; }
@@ -69,9 +69,9 @@ private:
         }
     }
 
-    // The widest dx with m x m >= dx^2 + dy^2, the integer sum converted to float.
+    // The widest dx with halfSize^2 >= dx^2 + dy^2, the integer sum converted to float.
     std::int64_t circleHalfWidth(std::int64_t dy) const {
-        const float limit = m_ * m_;
+        const float limit = halfSize_ * halfSize_;
         auto inside = [&](std::int64_t dx) { return limit >= static_cast<float>(dx * dx + dy * dy); };
         const double guess = std::sqrt(std::max(0.0, static_cast<double>(limit) - static_cast<double>(dy) * static_cast<double>(dy)));
         std::int64_t dx = std::min<std::int64_t>(radius_, static_cast<std::int64_t>(std::min(guess, 4.0e9)));
@@ -81,7 +81,7 @@ private:
     }
 
     MarkerShape shape_;
-    float m_ = 0.5f;
+    float halfSize_ = 0.5f;  // half the size, at least half a pixel: circle radius, square half side
     std::int64_t radius_ = 1;
     std::vector<std::int64_t> rows_;
 };
@@ -114,8 +114,9 @@ struct MarkerPaint {
 
 void paintSquare(MarkerPaint& paint, std::int64_t cx, std::int64_t cy, const Footprint& footprint,
                  const SpanBlender& fill) {
-    const float m = footprint.m();
-    const RectF rect{static_cast<float>(cx) - m, static_cast<float>(cy) - m, m + m, m + m};
+    const float halfSide = footprint.halfSize();
+    const RectF rect{static_cast<float>(cx) - halfSide, static_cast<float>(cy) - halfSide, halfSide + halfSide,
+                     halfSide + halfSide};
     if (const auto range = pixelRange(rect)) {
         blendRect(paint.canvas, paint.area, range->x0, range->y0, range->x1, range->y1, fill, paint.cancel);
     }

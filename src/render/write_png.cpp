@@ -15,9 +15,9 @@
 
 #include "render/cpu_renderer.h"
 
-#include "plot/bound_ir.h"
-#include "plot/draw_list.h"
-#include "plot/resolved_plot.h"
+#include "plot/bind/bound_ir.h"
+#include "plot/draw/draw_list.h"
+#include "plot/resolve/resolve_plot.h"
 #include "template/compile_template.h"
 #include "text/register_fonts.h"
 #include "text/stb_text_engine.h"

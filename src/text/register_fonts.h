@@ -1,7 +1,7 @@
 #pragma once
 // The template's "fonts" list, registered with a text engine at every render.
 
-#include "plot/plot_state.h"
+#include "plot/bind/plot_state.h"
 #include "text/text_engine.h"
 
 // Registers each entry of the root's "fonts" array, in order, through

@@ -3,8 +3,18 @@
 
 #include "plot/draw_commands.h"
 #include "plot/plot_state.h"
+#include "text/stb_text_engine.h"
 
-// Uses the state's text engine, or a temporary one filled from the template's
-// "fonts" list when the state has none. Every stage's exception passes unchanged;
-// the state is never modified.
+#include <optional>
+
+// The engine of one render: the state's text engine, or, without one, temporary
+// emplaced and filled from the template's "fonts" list (registerFonts's errors
+// pass unchanged). The caller keeps temporary alive while the engine is used.
+Kestrin::ITextEngine& renderTextEngine(const PlotState& state, std::optional<Kestrin::StbTextEngine>& temporary);
+
+// The draw list of the state, laid out with engine. Every stage's exception
+// passes unchanged; the state is never modified.
+DrawList buildDrawList(const PlotState& state, const Kestrin::ITextEngine& engine);
+
+// The draw list of the state, with renderTextEngine's engine.
 DrawList buildDrawList(const PlotState& state);

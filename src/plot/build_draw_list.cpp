@@ -1,6 +1,6 @@
-// 1. renderTextEngine: the state's text engine; without one, a temporary
-//    StbTextEngine filled by registerFonts from the template's "fonts" list,
-//    held by the caller (CpuRenderer::writePng paints text through it).
+// 1. renderTextEngine: registerFonts fills the state's text engine with the
+//    template's "fonts" list, or, without one, a temporary StbTextEngine held
+//    by the caller (CpuRenderer::writePng paints text through it).
 // 2. compileTemplateToSpec: the template document becomes the PlotSpec.
 // 3. buildBoundIR: the PlotSpec's datasets and layers bound to the state's columns.
 // 4. resolvePlotIR: the figure in pixels, every visible part a finished record.
@@ -20,9 +20,9 @@
 #include <utility>
 
 Kestrin::ITextEngine& renderTextEngine(const PlotState& state, std::optional<Kestrin::StbTextEngine>& temporary) {
-    if (state.textEngine != nullptr) return *state.textEngine;
-    registerFonts(temporary.emplace(), state);
-    return *temporary;
+    Kestrin::ITextEngine& engine = state.textEngine != nullptr ? *state.textEngine : temporary.emplace();
+    registerFonts(engine, state);
+    return engine;
 }
 
 DrawList buildDrawList(const PlotState& state, const Kestrin::ITextEngine& engine) {

@@ -2,6 +2,7 @@
 
 #include "base/message_quote.h"
 #include "render/png_filter.h"
+#include "render/render_error.h"
 
 #include <fcntl.h>
 #include <isa-l/crc.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -164,7 +164,7 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, CancelCheck& cance
 }
 
 [[noreturn]] void failToWritePng(const std::filesystem::path& path) {
-    throw std::runtime_error("CpuRenderer::writePng: failed to write " + ::quoted(path.string()));
+    throwWritePngFailure("failed to write " + ::quoted(path.string()));
 }
 
 }  // namespace
@@ -175,8 +175,8 @@ bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
 
 void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::filesystem::path& path) {
     if (fitsPngEncoder(width, height)) return;
-    throw std::runtime_error("CpuRenderer::writePng: canvas " + std::to_string(width) + "x" + std::to_string(height) +
-                             " is too large to write " + ::quoted(path.string()));
+    throwWritePngFailure("canvas " + std::to_string(width) + "x" + std::to_string(height) + " is too large to write " +
+                         ::quoted(path.string()));
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas, CancelCheck cancel) {

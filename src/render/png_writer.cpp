@@ -76,6 +76,10 @@ private:
     std::uint32_t value_ = 1;
 };
 
+// ISA-L refusing a stream it was set up for, or stalling with room left: a fault
+// of the encoder, not of memory or of the file, and never expected.
+[[noreturn]] void failToEncodePng() { throwWritePngFailure("PNG encoding failed"); }
+
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
 // The compressor writes raw deflate between the zlib header and checksum put here.
@@ -124,12 +128,12 @@ Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
         while (true) {
             const std::uint8_t* const written = stream.next_out;
             const std::uint32_t unread = stream.avail_in;
-            if (isal_deflate(&stream) != COMP_OK) throw std::bad_alloc();
+            if (isal_deflate(&stream) != COMP_OK) failToEncodePng();
             if (stream.avail_in == 0 && (!last || stream.internal_state.state == ZSTATE_END)) break;
             if (stream.avail_out == 0) {
                 growOutput(out, capacity, stream);
             } else if (stream.next_out == written && stream.avail_in == unread) {
-                throw std::bad_alloc();  // no progress with room left: never expected
+                failToEncodePng();  // no progress with room left
             }
         }
     }

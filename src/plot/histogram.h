@@ -4,6 +4,7 @@
 
 #include "plot/axis_domain_types.h"
 #include "plot/bound_ir.h"
+#include "plot/layer_context.h"
 #include "plot/resolved_plot.h"
 #include "template/plot_spec.h"
 
@@ -47,8 +48,4 @@ struct HistogramPrecompute {
 HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
                                         std::size_t panelIndex, std::size_t layerIndex);
 
-// xAxis and yAxis are the specs the layer's roles select (only invert is read).
-ResolvedLayer buildHistogramSeries(const LayerSpec& layer, std::size_t panelIndex, std::size_t layerIndex,
-                                   const BoundLayer& bound, const AxisDomain& xDomain,
-                                   const AxisDomain& yDomain, const RectF& dataRect, const AxisSpec& xAxis,
-                                   const AxisSpec& yAxis, const HistogramPrecompute& precompute);
+ResolvedLayer buildHistogramSeries(const LayerContext& context, const HistogramPrecompute& precompute);

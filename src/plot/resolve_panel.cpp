@@ -119,20 +119,18 @@ ResolvedPanel resolvePanel(const PanelSpec& panel, std::size_t panelIndex, const
         const std::string L = layerPath(panelIndex, bl->layerIndex);
         const AxisSlot xSlot = axisSlot(true, bl->xAxisRole, L + ".axisData.x");
         const AxisSlot ySlot = axisSlot(false, bl->yAxisRole, L + ".axisData.y");
-        const AxisSpec& xAxis = axisSpec(panel, xSlot);
-        const AxisSpec& yAxis = axisSpec(panel, ySlot);
+        const LayerContext context{layer, *bl, bound, domains[xSlot], domains[ySlot], axisSpec(panel, xSlot),
+                                   axisSpec(panel, ySlot), data, L};
         if (type == "scatter") {
             if (bl->kind != LayerKind::Scatter) continue;
-            result.layers.push_back(resolveScatterLayer(layer, *bl, bound, panelIndex, bl->layerIndex,
-                                                        domains[xSlot], domains[ySlot], xAxis, yAxis, data));
+            result.layers.push_back(resolveScatterLayer(context));
         } else if (type == "histogram") {
             if (bl->kind != LayerKind::Histogram) continue;
             const auto precompute = domains.histograms.find(bl->layerIndex);
             if (precompute == domains.histograms.end()) {
                 throwResolveError("internal histogram precompute missing", L);
             }
-            result.layers.push_back(buildHistogramSeries(layer, panelIndex, bl->layerIndex, *bl, domains[xSlot],
-                                                         domains[ySlot], data, xAxis, yAxis, precompute->second));
+            result.layers.push_back(buildHistogramSeries(context, precompute->second));
         } else {
             throwResolveError("unsupported layer type " + quoted(layer.type), L + ".type");
         }

@@ -36,16 +36,6 @@ std::vector<const BoundLayer*> drawingOrder(const PanelSpec& panel, std::size_t 
     return found;
 }
 
-const AxisSpec& axisSpec(const PanelSpec& panel, AxisSlot slot) {
-    switch (slot) {
-        case AxisSlot::X: return panel.xAxis;
-        case AxisSlot::Y: return panel.yAxis;
-        case AxisSlot::XSecondary: return panel.xSecondary;
-        case AxisSlot::YSecondary: return panel.ySecondary;
-    }
-    return panel.xAxis;
-}
-
 // Half the drawn axis line, the part of it that reaches into the data area.
 float halfLine(const AxisSpec& axis) { return axis.visible && axis.axisLineVisible ? axis.lineWidth * 0.5f : 0.0f; }
 

@@ -5,6 +5,7 @@
 //
 // Run: bash bench/run_cpp_benchmarks.sh
 
+#include "plot/bind/layer_path.h"
 #include "plot/layers/scatter.h"
 
 #include "ratio_reporter.h"
@@ -97,7 +98,8 @@ void resolution(benchmark::State& state, Variant variant) {
     }
     const AxisSpec axis;
     for (auto _ : state) {
-        ResolvedLayer resolved = resolveScatterLayer(layer, bound, ir, 0, 0, kXDomain, kYDomain, axis, axis, kRect);
+        ResolvedLayer resolved =
+            resolveScatterLayer({layer, bound, ir, kXDomain, kYDomain, axis, axis, kRect, layerPath(0, 0)});
         benchmark::DoNotOptimize(&resolved);
         benchmark::ClobberMemory();
     }

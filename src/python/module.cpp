@@ -8,7 +8,6 @@
 #include "render/cpu_renderer.h"
 #include "template/normalize_template.h"
 #include "template/property_path.h"
-#include "text/register_fonts.h"
 #include "text/stb_text_engine.h"
 
 #include <pybind11/pybind11.h>
@@ -81,7 +80,7 @@ public:
     }
 
     py::dict getCommands() {
-        registerFonts(*requireDefaultEngine("get_commands()"), state_);
+        requireDefaultEngine("get_commands()");
         CancelCheck cancel(&raisePendingSignal, nullptr);
         return drawListToDict(buildDrawList(state_), cancel);
     }
@@ -91,13 +90,12 @@ public:
         // Held to the end: a signal handler run by the cancel check may replace
         // the default font, or fail to, while text is still being painted.
         const std::shared_ptr<Kestrin::StbTextEngine> engine = requireDefaultEngine("write_png()");
-        registerFonts(*engine, state_);
         CpuRenderer::writePng(state_, std::filesystem::path(outputPath), CancelCheck(&raisePendingSignal, nullptr));
     }
 
 private:
-    // Every render lays text out with the default engine, after the template's
-    // fonts are registered into it.
+    // Every render lays text out with the default engine, to which the state
+    // points; the core registers the template's fonts into it.
     std::shared_ptr<Kestrin::StbTextEngine> requireDefaultEngine(const char* method) {
         if (!defaultEngine_) {
             throw py::value_error(std::string(method) +

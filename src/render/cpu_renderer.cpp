@@ -1,12 +1,14 @@
 #include "render/cpu_renderer.h"
 
+#include "plot/draw/build_draw_list.h"
 #include "render/glyph_cache.h"
 #include "render/markers.h"
 #include "render/png_writer.h"
+#include "render/render_error.h"
 #include "render/text_drawing.h"
 
+#include <optional>
 #include <ranges>
-#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -54,9 +56,16 @@ RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine
 
 void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path,
                       CancelCheck cancel) {
-    if (list.width == 0 || list.height == 0) throw std::runtime_error("CpuRenderer::writePng: image buffer is empty");
+    if (list.width == 0 || list.height == 0) throwWritePngFailure("image buffer is empty");
     checkFitsPngEncoder(list.width, list.height, path);
     writePngFile(paintDrawList(list, engine, cancel), path, cancel);
+}
+
+// The temporary engine, if any, outlives the painting: text is painted through it.
+void writePng(const PlotState& state, const std::filesystem::path& path, CancelCheck cancel) {
+    std::optional<Kestrin::StbTextEngine> temporaryEngine;
+    const Kestrin::ITextEngine& engine = renderTextEngine(state, temporaryEngine);
+    writeDrawListPng(buildDrawList(state, engine), &engine, path, cancel);
 }
 
 }  // namespace CpuRenderer

@@ -24,10 +24,10 @@ RgbaImage paintDrawList(const DrawList& list, const Kestrin::ITextEngine* engine
 void writeDrawListPng(const DrawList& list, const Kestrin::ITextEngine* engine, const std::filesystem::path& path,
                       CancelCheck cancel = {});
 
-// The whole pipeline for the state, painted and written to the path: with the
-// state's text engine, or a temporary one filled from the template's "fonts"
-// list. Pipeline exceptions and the check's pass unchanged; the state is never
-// modified.
+// The whole pipeline for the state, painted and written to the path, with
+// renderTextEngine's engine: the template's "fonts" list registered into the
+// state's text engine, or into a temporary one. Pipeline exceptions and the
+// check's pass unchanged; the state itself is never modified.
 void writePng(const PlotState& state, const std::filesystem::path& path, CancelCheck cancel = {});
 
 }  // namespace CpuRenderer

@@ -1,11 +1,11 @@
 #include "render/markers.h"
 
+#include "render/render_error.h"
 #include "render/span_blend.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -88,17 +88,13 @@ private:
 
 void checkMarkers(const MarkersCommand& markers) {
     const std::size_t count = markers.positions.size();
-    if (markers.fills.empty()) {
-        throw std::runtime_error("CpuRenderer::drawMarkers: 'fills' must contain at least one color");
-    }
-    if (markers.sizes.empty()) {
-        throw std::runtime_error("CpuRenderer::drawMarkers: 'sizes' must contain at least one size");
-    }
+    if (markers.fills.empty()) throwDrawMarkersError("fills", "must contain at least one color");
+    if (markers.sizes.empty()) throwDrawMarkersError("sizes", "must contain at least one size");
     if (markers.fills.size() != 1 && markers.fills.size() != count) {
-        throw std::runtime_error("CpuRenderer::drawMarkers: 'fills' must have size 1 or match 'positions' size");
+        throwDrawMarkersError("fills", "must have size 1 or match 'positions' size");
     }
     if (markers.sizes.size() != 1 && markers.sizes.size() != count) {
-        throw std::runtime_error("CpuRenderer::drawMarkers: 'sizes' must have size 1 or match 'positions' size");
+        throwDrawMarkersError("sizes", "must have size 1 or match 'positions' size");
     }
 }
 

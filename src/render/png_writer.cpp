@@ -2,6 +2,7 @@
 
 #include "base/message_quote.h"
 #include "render/png_filter.h"
+#include "render/render_error.h"
 
 #include <fcntl.h>
 #include <isa-l/crc.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -76,6 +76,10 @@ private:
     std::uint32_t value_ = 1;
 };
 
+// ISA-L refusing a stream it was set up for, or stalling with room left: a fault
+// of the encoder, not of memory or of the file, and never expected.
+[[noreturn]] void failToEncodePng() { throwWritePngFailure("PNG encoding failed"); }
+
 // One zlib stream, fed a band of filtered rows at a time, so that the filtered
 // image never exists whole and each band is compressed while still in cache.
 // The compressor writes raw deflate between the zlib header and checksum put here.
@@ -124,12 +128,12 @@ Bytes compressRows(const RgbaImage& canvas, CancelCheck& cancel) {
         while (true) {
             const std::uint8_t* const written = stream.next_out;
             const std::uint32_t unread = stream.avail_in;
-            if (isal_deflate(&stream) != COMP_OK) throw std::bad_alloc();
+            if (isal_deflate(&stream) != COMP_OK) failToEncodePng();
             if (stream.avail_in == 0 && (!last || stream.internal_state.state == ZSTATE_END)) break;
             if (stream.avail_out == 0) {
                 growOutput(out, capacity, stream);
             } else if (stream.next_out == written && stream.avail_in == unread) {
-                throw std::bad_alloc();  // no progress with room left: never expected
+                failToEncodePng();  // no progress with room left
             }
         }
     }
@@ -164,7 +168,7 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, CancelCheck& cance
 }
 
 [[noreturn]] void failToWritePng(const std::filesystem::path& path) {
-    throw std::runtime_error("CpuRenderer::writePng: failed to write " + ::quoted(path.string()));
+    throwWritePngFailure("failed to write " + ::quoted(path.string()));
 }
 
 }  // namespace
@@ -175,8 +179,8 @@ bool fitsPngEncoder(std::uint32_t width, std::uint32_t height) {
 
 void checkFitsPngEncoder(std::uint32_t width, std::uint32_t height, const std::filesystem::path& path) {
     if (fitsPngEncoder(width, height)) return;
-    throw std::runtime_error("CpuRenderer::writePng: canvas " + std::to_string(width) + "x" + std::to_string(height) +
-                             " is too large to write " + ::quoted(path.string()));
+    throwWritePngFailure("canvas " + std::to_string(width) + "x" + std::to_string(height) + " is too large to write " +
+                         ::quoted(path.string()));
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& canvas, CancelCheck cancel) {

@@ -1,10 +1,13 @@
-// 1. Engine: the state's text engine; without one, a temporary StbTextEngine
-//    filled by registerFonts from the template's "fonts" list.
+// 1. renderTextEngine: registerFonts fills the state's text engine with the
+//    template's "fonts" list, or, without one, a temporary StbTextEngine held
+//    by the caller (CpuRenderer::writePng paints text through it).
 // 2. compileTemplateToSpec: the template document becomes the PlotSpec.
 // 3. buildBoundIR: the PlotSpec's datasets and layers bound to the state's columns.
 // 4. resolvePlotIR: the figure in pixels, every visible part a finished record.
-// 5. generateDrawList: the records moved into painting order, layers faded.
-// 6. Locals go in reverse: resolved plot, bound IR, spec, temporary engine.
+// 5. generateDrawList: the records moved into painting order, layers faded; the
+//    list owns everything that is drawn.
+// 6. Locals go in reverse: resolved plot, bound IR, spec, then with the caller
+//    the temporary engine. CpuRenderer::writePng paints the list between the two.
 
 #include "plot/draw/build_draw_list.h"
 
@@ -13,20 +16,23 @@
 #include "plot/resolve/resolve_plot.h"
 #include "template/compile_template.h"
 #include "text/register_fonts.h"
-#include "text/stb_text_engine.h"
 
-#include <optional>
 #include <utility>
+
+Kestrin::ITextEngine& renderTextEngine(const PlotState& state, std::optional<Kestrin::StbTextEngine>& temporary) {
+    Kestrin::ITextEngine& engine = state.textEngine != nullptr ? *state.textEngine : temporary.emplace();
+    registerFonts(engine, state);
+    return engine;
+}
+
+DrawList buildDrawList(const PlotState& state, const Kestrin::ITextEngine& engine) {
+    const PlotSpec spec = compileTemplateToSpec(state.templateDoc);
+    const BoundIR bound = buildBoundIR(spec, state.datasets);
+    ResolvedPlot resolved = resolvePlotIR(spec, bound, &engine);
+    return generateDrawList(std::move(resolved));
+}
 
 DrawList buildDrawList(const PlotState& state) {
     std::optional<Kestrin::StbTextEngine> temporaryEngine;
-    const Kestrin::ITextEngine* engine = state.textEngine;
-    if (engine == nullptr) {
-        registerFonts(temporaryEngine.emplace(), state);
-        engine = &*temporaryEngine;
-    }
-    const PlotSpec spec = compileTemplateToSpec(state.templateDoc);
-    const BoundIR bound = buildBoundIR(spec, state.datasets);
-    ResolvedPlot resolved = resolvePlotIR(spec, bound, engine);
-    return generateDrawList(std::move(resolved));
+    return buildDrawList(state, renderTextEngine(state, temporaryEngine));
 }

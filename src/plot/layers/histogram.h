@@ -5,6 +5,7 @@
 
 #include "plot/resolve/axis_domain_types.h"
 #include "plot/bind/bound_ir.h"
+#include "plot/layers/layer_context.h"
 #include "plot/resolve/resolved_plot.h"
 #include "template/plot_spec.h"
 
@@ -48,8 +49,4 @@ struct HistogramPrecompute {
 HistogramPrecompute precomputeHistogram(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
                                         std::size_t panelIndex, std::size_t layerIndex);
 
-// xAxis and yAxis are the specs the layer's roles select (only invert is read).
-ResolvedLayer buildHistogramSeries(const LayerSpec& layer, std::size_t panelIndex, std::size_t layerIndex,
-                                   const BoundLayer& bound, const AxisDomain& xDomain,
-                                   const AxisDomain& yDomain, const RectF& dataRect, const AxisSpec& xAxis,
-                                   const AxisSpec& yAxis, const HistogramPrecompute& precompute);
+ResolvedLayer buildHistogramSeries(const LayerContext& context, const HistogramPrecompute& precompute);

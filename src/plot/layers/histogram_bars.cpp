@@ -45,11 +45,8 @@ void addHistogramStatLine(double value, float width, Color color, const Histogra
 
 }  // namespace
 
-ResolvedLayer buildHistogramSeries(const LayerSpec& layer, std::size_t panelIndex, std::size_t layerIndex,
-                                   const BoundLayer& bound, const AxisDomain& xDomain,
-                                   const AxisDomain& yDomain, const RectF& dataRect, const AxisSpec& xAxis,
-                                   const AxisSpec& yAxis, const HistogramPrecompute& precompute) {
-    const std::string path = layerPath(panelIndex, layerIndex);
+ResolvedLayer buildHistogramSeries(const LayerContext& context, const HistogramPrecompute& precompute) {
+    const auto& [layer, bound, ir, xDomain, yDomain, xAxis, yAxis, dataRect, path] = context;
     const HistogramStyleSpec& style = layer.histogramStyle;
     const Color fill = parseColor(style.fillColor, path + ".style.fillColor");
     const Color stroke = parseColor(style.strokeColor, path + ".style.strokeColor");

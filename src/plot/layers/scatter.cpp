@@ -301,11 +301,8 @@ std::vector<MarkersCommand> finishGroups(const LayerStyle& style, const LayerMap
 
 }  // namespace
 
-ResolvedLayer resolveScatterLayer(const LayerSpec& layer, const BoundLayer& bound, const BoundIR& ir,
-                                  std::size_t panelIndex, std::size_t layerIndex, const AxisDomain& xDomain,
-                                  const AxisDomain& yDomain, const AxisSpec& xAxis, const AxisSpec& yAxis,
-                                  const RectF& dataRect) {
-    const std::string path = layerPath(panelIndex, layerIndex);
+ResolvedLayer resolveScatterLayer(const LayerContext& context) {
+    const auto& [layer, bound, ir, xDomain, yDomain, xAxis, yAxis, dataRect, path] = context;
     ResolvedLayer result{bound.zIndex, bound.opacity, ScatterGeometry{}};
     if (bound.datasetIndex >= ir.datasets.size()) {
         throwResolveFailure("scatter dataset index out of range at " + path);

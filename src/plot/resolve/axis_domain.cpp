@@ -21,8 +21,6 @@ AxisDomain checkedDomain(double min, double max, const std::string& axisPath) {
     return {min, max};
 }
 
-const char* const slotKeys[4] = {"xAxis", "xSecondary", "yAxis", "ySecondary"};
-
 }  // namespace
 
 AxisSlot axisSlot(bool isX, AxisRole role, const std::string& path) {
@@ -40,11 +38,11 @@ AxisSlot axisSlot(bool isX, AxisRole role, const std::string& path) {
 PanelDomains resolvePanelDomains(const PanelSpec& panel, std::size_t panelIndex,
                                  const std::vector<const BoundLayer*>& layers, const BoundIR& bound) {
     const std::string panelLocation = panelPath(panelIndex);
-    const AxisSpec* const specs[4] = {&panel.xAxis, &panel.xSecondary, &panel.yAxis, &panel.ySecondary};
     std::array<AxisUsage, 4> usages;
     for (std::size_t s = 0; s < 4; ++s) {
-        usages[s].spec = specs[s];
-        usages[s].path = panelLocation + "." + slotKeys[s];
+        const auto slot = static_cast<AxisSlot>(s);
+        usages[s].spec = &axisSpec(panel, slot);
+        usages[s].path = panelLocation + "." + axisSlotKey(slot);
     }
 
     PanelDomains result;

@@ -4,11 +4,34 @@
 
 #include "base/narrow_float.h"
 #include "plot/draw/draw_commands.h"
+#include "template/plot_spec.h"
 
 #include <cstdint>
 
 // The position of an axis in a panel; per-axis arrays are in this order.
 enum class AxisSlot : std::uint8_t { X = 0, XSecondary = 1, Y = 2, YSecondary = 3 };
+
+// The panel's spec of the axis in slot.
+inline const AxisSpec& axisSpec(const PanelSpec& panel, AxisSlot slot) {
+    switch (slot) {
+        case AxisSlot::X: return panel.xAxis;
+        case AxisSlot::XSecondary: return panel.xSecondary;
+        case AxisSlot::Y: return panel.yAxis;
+        case AxisSlot::YSecondary: return panel.ySecondary;
+    }
+    return panel.xAxis;
+}
+
+// The slot's key in a panel's template object, as locations name it.
+inline const char* axisSlotKey(AxisSlot slot) {
+    switch (slot) {
+        case AxisSlot::X: return "xAxis";
+        case AxisSlot::XSecondary: return "xSecondary";
+        case AxisSlot::Y: return "yAxis";
+        case AxisSlot::YSecondary: return "ySecondary";
+    }
+    return "xAxis";
+}
 
 // The range the axis spans from its start (left or bottom) to its end.
 struct AxisDomain {

@@ -36,16 +36,6 @@ std::vector<const BoundLayer*> drawingOrder(const PanelSpec& panel, std::size_t 
     return found;
 }
 
-const AxisSpec& axisSpec(const PanelSpec& panel, AxisSlot slot) {
-    switch (slot) {
-        case AxisSlot::X: return panel.xAxis;
-        case AxisSlot::Y: return panel.yAxis;
-        case AxisSlot::XSecondary: return panel.xSecondary;
-        case AxisSlot::YSecondary: return panel.ySecondary;
-    }
-    return panel.xAxis;
-}
-
 // Half the drawn axis line, the part of it that reaches into the data area.
 float halfLine(const AxisSpec& axis) { return axis.visible && axis.axisLineVisible ? axis.lineWidth * 0.5f : 0.0f; }
 
@@ -119,22 +109,18 @@ ResolvedPanel resolvePanel(const PanelSpec& panel, std::size_t panelIndex, const
         const std::string layerLocation = layerPath(panelIndex, boundLayer->layerIndex);
         const AxisSlot xSlot = axisSlot(true, boundLayer->xAxisRole, layerLocation + ".axisData.x");
         const AxisSlot ySlot = axisSlot(false, boundLayer->yAxisRole, layerLocation + ".axisData.y");
-        const AxisSpec& xAxis = axisSpec(panel, xSlot);
-        const AxisSpec& yAxis = axisSpec(panel, ySlot);
+        const LayerContext context{layer, *boundLayer, bound, domains[xSlot], domains[ySlot], axisSpec(panel, xSlot),
+                                   axisSpec(panel, ySlot), data, layerLocation};
         if (type == "scatter") {
             if (boundLayer->kind != LayerKind::Scatter) continue;
-            result.layers.push_back(resolveScatterLayer(layer, *boundLayer, bound, panelIndex,
-                                                        boundLayer->layerIndex, domains[xSlot], domains[ySlot], xAxis,
-                                                        yAxis, data));
+            result.layers.push_back(resolveScatterLayer(context));
         } else if (type == "histogram") {
             if (boundLayer->kind != LayerKind::Histogram) continue;
             const auto precompute = domains.histograms.find(boundLayer->layerIndex);
             if (precompute == domains.histograms.end()) {
                 throwResolveError("internal histogram precompute missing", layerLocation);
             }
-            result.layers.push_back(buildHistogramSeries(layer, panelIndex, boundLayer->layerIndex, *boundLayer,
-                                                         domains[xSlot], domains[ySlot], data, xAxis, yAxis,
-                                                         precompute->second));
+            result.layers.push_back(buildHistogramSeries(context, precompute->second));
         } else {
             throwResolveError("unsupported layer type " + quoted(layer.type), layerLocation + ".type");
         }

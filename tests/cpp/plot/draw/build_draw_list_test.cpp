@@ -48,16 +48,20 @@ TEST(BuildDrawList, WithoutAnEngineTheTemplateFontsFillATemporaryOne) {
         << failure(unlisted);
 }
 
-TEST(BuildDrawList, WithAnEngineNoFontIsRegisteredHere) {
+TEST(BuildDrawList, WithAnEngineTheTemplateFontsAreRegisteredIntoIt) {
     Kestrin::StbTextEngine engine;
-    engine.registerFont("Default", kSans, 400, FontStyle::Normal);
-    PlotState state = titledFigure(fontEntry("Missing", "/no/such/font.ttf"));
+    PlotState state = titledFigure(fontEntry("Default", kSans));
     state.textEngine = &engine;
-    EXPECT_EQ(buildDrawList(state).commands.size(), 1u);  // the missing file is never opened
+    EXPECT_FALSE(engine.hasFont("Default", 400, FontStyle::Normal));
+    EXPECT_EQ(buildDrawList(state).commands.size(), 1u);
+    EXPECT_TRUE(engine.hasFont("Default", 400, FontStyle::Normal));  // and stays registered
 
-    Kestrin::StbTextEngine empty;
-    state.textEngine = &empty;  // the listed fonts are not registered into it either
-    EXPECT_EQ(failure(state).rfind("StbTextEngine: no registered font", 0), 0u) << failure(state);
+    // Registered before any stage runs: a font error comes first.
+    PlotState both = titledFigure(fontEntry("Missing", "/no/such/font.ttf"), "-1");
+    both.textEngine = &engine;
+    EXPECT_EQ(failure(both).rfind("StbTextEngine::registerFont: unable to open font file", 0), 0u) << failure(both);
+    both.templateDoc["fonts"].SetArray();
+    EXPECT_EQ(failure(both), "resolvePlotIR: figure padding must be non-negative");
 }
 
 TEST(BuildDrawList, StageFailuresPassUnchanged) {

@@ -1,4 +1,5 @@
 #include "plot/layers/histogram.h"
+#include "plot/bind/layer_path.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ struct Bars {
     }
 
     HistogramGeometry build(const HistogramPrecompute& p) const {
+        const BoundIR ir;
         const ResolvedLayer resolved =
-            buildHistogramSeries(layer, 0, 1, bound, xDomain, yDomain, kRect, xAxis, yAxis, p);
+            buildHistogramSeries({layer, bound, ir, xDomain, yDomain, xAxis, yAxis, kRect, layerPath(0, 1)}, p);
         EXPECT_EQ(resolved.zIndex, 3);
         EXPECT_EQ(resolved.opacity, 0.25f);
         return std::get<HistogramGeometry>(resolved.geometry);

@@ -1,3 +1,4 @@
+#include "plot/bind/layer_path.h"
 #include "plot/layers/scatter.h"
 
 #include "../bind/data_view_test_support.h"
@@ -45,7 +46,7 @@ struct Scene {
     }
 
     ResolvedLayer resolve() const {
-        return resolveScatterLayer(layer, bound, ir, 1, 2, xDomain, yDomain, xAxis, yAxis, kRect);
+        return resolveScatterLayer({layer, bound, ir, xDomain, yDomain, xAxis, yAxis, kRect, layerPath(1, 2)});
     }
 
     std::vector<MarkersCommand> markers() const { return std::get<ScatterGeometry>(resolve().geometry).markers; }

@@ -26,6 +26,23 @@ TEST(AxisSlot, RolesSelectSlotsAndNoneFailsAtThePath) {
               "resolvePlotIR: axis role cannot be 'null' at 'panels[1].layers[2].axisData.y'");
 }
 
+TEST(AxisSlot, EachSlotNamesItsPanelAxisAndKey) {
+    const PanelSpec panel;
+    struct Case {
+        AxisSlot slot;
+        const AxisSpec* spec;
+        std::string key;
+    };
+    const Case cases[] = {{AxisSlot::X, &panel.xAxis, "xAxis"},
+                          {AxisSlot::XSecondary, &panel.xSecondary, "xSecondary"},
+                          {AxisSlot::Y, &panel.yAxis, "yAxis"},
+                          {AxisSlot::YSecondary, &panel.ySecondary, "ySecondary"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(&axisSpec(panel, c.slot), c.spec) << c.key;
+        EXPECT_EQ(axisSlotKey(c.slot), c.key);
+    }
+}
+
 struct Column {
     std::vector<double> values;
     float padding = 0;

@@ -2,7 +2,7 @@
 // The draw list as Python data: one dictionary for the figure, one per command
 // in painting order, keys in a fixed order.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "render/cancel_check.h"
 
 #include <pybind11/pybind11.h>

@@ -3,7 +3,7 @@
 // on straight alpha, in single precision), the clip stack, and the painting of
 // boxes, box outlines and polylines.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "render/cancel_check.h"
 #include "render/canvas_memory.h"
 

@@ -2,7 +2,7 @@
 // The CPU renderer: a draw list painted onto an RGBA canvas and written as a PNG
 // file. Nothing outlives one call but the file.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/bind/plot_state.h"
 #include "render/cancel_check.h"
 #include "render/canvas.h"

@@ -2,7 +2,7 @@
 // Marker groups: one shape at many positions, painted on the pixel grid without
 // anti-aliasing, each marker complete before the next.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "render/canvas.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // command's box, optionally clipped to it, and stamped glyph by glyph, turned a
 // quarter turn for the vertical orientations.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "render/canvas.h"
 #include "render/glyph_cache.h"
 #include "text/text_engine.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The whole pipeline for one plot state, up to the draw list.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/bind/plot_state.h"
 #include "text/stb_text_engine.h"
 

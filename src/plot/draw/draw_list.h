@@ -2,7 +2,7 @@
 // The resolved figure flattened into commands in painting order: panels (each
 // inside two clips), then legends, then the figure title.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/resolve/resolved_plot.h"
 
 // Copies every record; only the alpha bytes of layer colours change, faded by

@@ -5,7 +5,7 @@
 
 #include "plot/bind/bound_ir.h"
 #include "plot/bind/data_view.h"
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "template/plot_spec.h"
 
 #include <cstddef>

@@ -1,6 +1,5 @@
 #include "plot/layers/histogram.h"
 
-#include "plot/bind/layer_path.h"
 #include "plot/resolve/value_parsers.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "plot/layers/scatter.h"
 
 #include "plot/layers/category_mapping.h"
-#include "plot/bind/layer_path.h"
 #include "plot/layers/numeric_column.h"
 #include "plot/resolve/resolve_error.h"
 #include "plot/resolve/value_parsers.h"

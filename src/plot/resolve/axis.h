@@ -3,7 +3,7 @@
 // labels and title, placed along one edge of the data rectangle.
 
 #include "plot/resolve/axis_domain_types.h"
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/resolve/resolved_plot.h"
 #include "template/plot_spec.h"
 #include "text/text_engine.h"

@@ -3,7 +3,7 @@
 // to turn a data value into a pixel coordinate.
 
 #include "base/narrow_float.h"
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "template/plot_spec.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // placement of the axes uses exactly these positions, values and texts.
 
 #include "plot/resolve/axis_domain.h"
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/resolve/text_box.h"
 #include "template/plot_spec.h"
 #include "text/text_engine.h"

@@ -2,7 +2,7 @@
 // Legends: each visible legend is laid out (rows of icon and label, measured),
 // then the laid-out legends are stacked in their placement area.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/resolve/resolved_plot.h"
 #include "template/plot_spec.h"
 

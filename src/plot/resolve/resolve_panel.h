@@ -3,7 +3,7 @@
 // axes, the data clip and the drawable layers in drawing order.
 
 #include "plot/bind/bound_ir.h"
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "plot/resolve/resolved_plot.h"
 #include "template/plot_spec.h"
 

@@ -2,7 +2,7 @@
 // The resolved figure: every visible part is already a finished draw-command
 // record in figure pixels. generateDrawList only orders and fades them.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 
 #include <cstdint>
 #include <optional>

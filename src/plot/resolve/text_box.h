@@ -1,7 +1,7 @@
 #pragma once
 // Measured text boxes and the figure and panel titles placed from them.
 
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 #include "template/plot_spec.h"
 #include "text/text_engine.h"
 

@@ -3,7 +3,7 @@
 // parses them where it needs them, naming the property path on failure.
 
 #include "base/ascii_text.h"  // trimLower, with which the word parsers start
-#include "plot/draw/draw_commands.h"
+#include "plot/resolve/draw_commands.h"
 
 #include <string>
 #include <string_view>
